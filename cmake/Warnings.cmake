@@ -1,0 +1,14 @@
+# Project-wide compile flags; applied to our own targets through vegstall_target_defaults().
+add_library(vegstall_flags INTERFACE)
+target_compile_options(vegstall_flags INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(VEGSTALL_WERROR)
+  target_compile_options(vegstall_flags INTERFACE -Werror)
+endif()
+if(VEGSTALL_SANITIZE)
+  target_compile_options(vegstall_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(vegstall_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+function(vegstall_target_defaults target)
+  target_link_libraries(${target} PRIVATE vegstall_flags)
+endfunction()
