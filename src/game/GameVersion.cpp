@@ -1,0 +1,7 @@
+#include "game/GameVersion.h"
+
+namespace game {
+const char* versionName() {
+    return kVersionName;
+}
+}  // namespace game
