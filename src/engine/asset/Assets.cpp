@@ -343,6 +343,19 @@ std::vector<SpritePtr> Assets::spriteSheet(std::string_view path) {
     return cells;
 }
 
+std::size_t Assets::releaseUnused() {
+    std::size_t released = 0;
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (it->second && it->second.use_count() == 1) {
+            it = sprites_.erase(it);
+            ++released;
+        } else {
+            ++it;
+        }
+    }
+    return released;
+}
+
 std::string Assets::audioFile(std::string_view clipName) const {
     return root_ + "/Audio/" + std::string(clipName) + ".wav";
 }

@@ -56,6 +56,9 @@ class Assets {
 
     std::string audioFile(std::string_view clipName) const;
 
+    // Drops cached pictures that nothing else holds; returns how many went.
+    std::size_t releaseUnused();
+
   private:
     std::string root_;
     std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> prefabs_;
