@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: format check, the AddressSanitizer + UBSan build with all
+# tests, then the release build with all tests (the release build also compiles apps and benchmarks).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh --no-build
+JOBS="${VEGSTALL_JOBS:-$(nproc)}"
+
+echo "== format check"
+scripts/format.sh --check
+
+echo "== asan build and tests"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$JOBS"
+ctest --preset asan -j "$JOBS"
+
+echo "== release build and tests"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$JOBS"
+ctest --preset release -j "$JOBS"
