@@ -1,0 +1,1 @@
+"""Picture generators of the vegetable market; run tools/art/generate.py."""
