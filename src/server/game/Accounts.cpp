@@ -1,0 +1,112 @@
+#include "server/game/Accounts.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <stdexcept>
+
+#include "server/game/ApiError.h"
+#include "server/game/Market.h"
+#include "server/game/PlayerTurn.h"
+
+namespace server {
+
+using protocol::ErrorCode;
+
+namespace {
+
+constexpr std::string_view kHex = "0123456789abcdef";
+constexpr std::string_view kCodeAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+}  // namespace
+
+Accounts::Accounts(Storage& storage, const Content& content, const ServiceOptions& options)
+    : storage_(storage), content_(content), options_(options) {}
+
+std::string Accounts::randomText(std::size_t length, std::string_view alphabet) {
+    std::string out;
+    out.reserve(length);
+    // Rejection sampling keeps every character equally likely.
+    const unsigned limit = 256 - (256 % alphabet.size());
+    while (out.size() < length) {
+        unsigned char byte = 0;
+        if (RAND_bytes(&byte, 1) != 1) throw std::runtime_error("no random bytes");
+        if (byte >= limit) continue;
+        out.push_back(alphabet[byte % alphabet.size()]);
+    }
+    return out;
+}
+
+std::string Accounts::hashToken(const std::string& token) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(token.data(), token.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("sha256 failed");
+    std::string hex;
+    for (unsigned i = 0; i < length; ++i) {
+        hex.push_back(kHex[digest[i] >> 4]);
+        hex.push_back(kHex[digest[i] & 0xF]);
+    }
+    return hex;
+}
+
+std::string Accounts::issueToken(std::int64_t mid, std::int64_t nowMs) {
+    const std::string token = randomText(48, kHex);
+    const std::int64_t expires = nowMs + static_cast<std::int64_t>(content_.rules().tokenDays) * 86400000;
+    storage_.storeToken(hashToken(token), mid, expires);
+    return token;
+}
+
+Accounts::Login Accounts::loginAs(const std::string& identity, std::int64_t nowMs) {
+    Login result;
+    if (const auto mid = storage_.findPlayerByCode(identity)) {
+        result.mid = *mid;
+    } else {
+        std::string code;
+        do {
+            code = randomText(8, kCodeAlphabet);
+        } while (storage_.findPlayerByInviteCode(code));
+        result.mid = storage_.createPlayer(identity, code, nowMs);
+        result.created = true;
+        PlayerTurn turn{storage_, content_, options_, PlayerState{}, nowMs, 0, 0};
+        turn.state.mid = result.mid;
+        turn.state.inviteCode = code;
+        turn.state.nick = "菜农" + std::to_string(result.mid);
+        turn.state.createdMs = nowMs;
+        Market::initialise(turn);
+        storage_.savePlayer(turn.state);
+    }
+    result.token = issueToken(result.mid, nowMs);
+    return result;
+}
+
+Accounts::Login Accounts::login(const Params& params, std::int64_t nowMs) {
+    params.optionalText("uid", 256);
+    const std::string code = params.text("code", 512);
+    if (code.empty()) throw ApiError(ErrorCode::WxAuthErr, "empty WeChat code", "微信登录失败");
+    if (!options_.localMode)
+        throw ApiError(ErrorCode::WxAuthErr, "WeChat codes cannot be verified here", "微信登录暂不可用");
+    return loginAs("wx:" + code, nowMs);
+}
+
+Accounts::Login Accounts::refresh(const Params& params, std::int64_t nowMs) {
+    const std::string token = params.text("token", 512);
+    const auto& dev = options_.devToken;
+    if (!dev.empty() && token.size() == dev.size() &&
+        CRYPTO_memcmp(token.data(), dev.data(), dev.size()) == 0)
+        return loginAs("dev:developer", nowMs);
+    const auto mid = authenticate(token, nowMs);
+    if (!mid) throw ApiError(ErrorCode::TokenInvalid, "unknown or expired token", "登录失效，请重新登录");
+    Login result;
+    result.mid = *mid;
+    result.token = issueToken(*mid, nowMs);
+    return result;
+}
+
+std::optional<std::int64_t> Accounts::authenticate(const std::string& token, std::int64_t nowMs) {
+    if (token.empty()) return std::nullopt;
+    return storage_.lookupToken(hashToken(token), nowMs);
+}
+
+}  // namespace server

@@ -1,0 +1,279 @@
+#include "server/game/GameService.h"
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+
+#include "server/game/ApiError.h"
+#include "server/game/Cashout.h"
+#include "server/game/Market.h"
+#include "server/game/Params.h"
+#include "server/game/Progress.h"
+#include "server/game/Views.h"
+
+namespace server {
+
+using protocol::ApiType;
+using protocol::ErrorCode;
+using protocol::Json;
+using protocol::NetResponseData;
+
+namespace {
+
+// Replay memory is kept a little longer than the accepted date window on either side.
+constexpr std::int64_t kTraceMemoryMs = 25 * 60 * 1000;
+
+}  // namespace
+
+GameService::GameService(Storage& storage, const Content& content, ServiceOptions options)
+    : storage_(storage),
+      content_(content),
+      options_(std::move(options)),
+      accounts_(storage_, content_, options_) {
+    if (!options_.clock) {
+        options_.clock = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        };
+    }
+}
+
+void GameService::setPublicBase(const std::string& baseUrl) {
+    std::lock_guard lock(mutex_);
+    options_.publicBaseUrl = baseUrl;
+    auto& info = options_.versionInfo;
+    const auto url = info.find("download_url");
+    if (url == info.end() || !url->is_string() || url->get<std::string>().empty()) {
+        const std::string version = info.contains("version") && info["version"].is_string()
+                                        ? info["version"].get<std::string>()
+                                        : std::string("latest");
+        info["download_url"] = baseUrl + "/download/vegstall-" + version + ".apk";
+    }
+}
+
+std::int64_t GameService::now() const {
+    return options_.clock();
+}
+
+NetResponseData GameService::handle(const ServiceRequest& request) {
+    std::lock_guard lock(mutex_);
+    const std::int64_t nowMs = now();
+    bool replay = false;
+    try {
+        Transaction transaction(storage_.database());
+        if (!request.trace.empty() && !storage_.recordTrace(request.trace, request.date, nowMs)) {
+            replay = true;
+            throw ApiError(ErrorCode::SignCheck, "trace id replayed", "请求已失效，请重试");
+        }
+        Json data = dispatch(request, nowMs);
+        transaction.commit();
+        if (++handled_ % 1000 == 0) storage_.pruneTraces(nowMs - kTraceMemoryMs);
+        return NetResponseData::success(std::move(data));
+    } catch (const ApiError& error) {
+        // A refused request keeps its trace id spent, so it cannot be replayed once it would succeed.
+        if (!replay && !request.trace.empty()) {
+            try {
+                Transaction transaction(storage_.database());
+                storage_.recordTrace(request.trace, request.date, nowMs);
+                transaction.commit();
+            } catch (const DatabaseError& inner) {
+                spdlog::error("cannot remember trace id: {}", inner.what());
+            }
+        }
+        return NetResponseData::failure(error.code(), error.what(), error.showMsg());
+    } catch (const DatabaseError& error) {
+        spdlog::error("storage failure in {}: {}", protocol::findApi(request.api)->name, error.what());
+        return NetResponseData::failure(ErrorCode::Srv, "storage failure", "服务器繁忙，请稍后再试");
+    } catch (const std::exception& error) {
+        spdlog::error("failure in {}: {}", protocol::findApi(request.api)->name, error.what());
+        return NetResponseData::failure(ErrorCode::Srv, "server failure", "服务器繁忙，请稍后再试");
+    }
+}
+
+PlayerTurn GameService::loadTurn(std::int64_t mid, std::int64_t nowMs) {
+    PlayerState state;
+    try {
+        state = storage_.loadPlayer(mid);
+    } catch (const std::invalid_argument& error) {
+        spdlog::error("player {} unreadable: {}", mid, error.what());
+        throw ApiError(ErrorCode::UserGetErr, "stored player unreadable", "用户数据异常，请联系客服");
+    }
+    PlayerTurn turn{storage_, content_, options_, std::move(state), nowMs, 0, 0};
+    turn.previousActiveMs = turn.state.lastActiveMs;
+    turn.renewDay();
+    return turn;
+}
+
+void GameService::save(PlayerTurn& turn) {
+    turn.state.lastActiveMs = turn.nowMs;
+    storage_.savePlayer(turn.state);
+}
+
+Json GameService::answerLogin(const Accounts::Login& login, std::int64_t nowMs) {
+    PlayerTurn turn = loadTurn(login.mid, nowMs);
+    const bool firstLogin = !turn.state.firstLoginShown;
+    turn.state.firstLoginShown = true;
+    Json answer = Views::userModel(turn, login.token, firstLogin);
+    save(turn);
+    return answer;
+}
+
+Json GameService::storeEvents(std::int64_t mid, const Json& report, std::int64_t nowMs) {
+    const auto events = report.find("e");
+    if (events == report.end() || !events->is_array() || events->empty() || events->size() > 100)
+        throw ApiError(ErrorCode::Para, "report without events", "参数错误");
+    for (const auto& event : *events) {
+        if (!event.is_object()) throw ApiError(ErrorCode::Para, "event is not an object", "参数错误");
+        Json single = report;
+        single["e"] = Json::array({event});
+        storage_.addEvent(mid, nowMs, single.dump());
+    }
+    return Json::object();
+}
+
+Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
+    const Params params(request.params);
+    if (request.api == ApiType::login) return answerLogin(accounts_.login(params, nowMs), nowMs);
+    if (request.api == ApiType::refreshInfo) return answerLogin(accounts_.refresh(params, nowMs), nowMs);
+
+    const auto mid = accounts_.authenticate(request.token, nowMs);
+    if (!mid) throw ApiError(ErrorCode::TokenInvalid, "missing or unknown token", "登录失效，请重新登录");
+
+    switch (request.api) {
+        case ApiType::config:
+            return content_.clientConfig();
+        case ApiType::statisticsReport:
+            return storeEvents(*mid, request.params, nowMs);
+        case ApiType::abAllExpUrl:
+        case ApiType::abExpInfoUrl: {
+            Json j = Json::object();
+            j["items"] = content_.abTests();
+            return j;
+        }
+        case ApiType::inviteWithdraw:
+            throw ApiError(ErrorCode::Para, "invitation earnings are cashed out through withdraw/add",
+                           "参数错误");
+        case ApiType::checkUpgrade: {
+            params.optionalText("os_type", 32);
+            Json j = Json::object();
+            j["info"] = options_.versionInfo;
+            return j;
+        }
+        case ApiType::appAuditStatu: {
+            const std::string version = params.text("version", 64);
+            Json info = options_.versionInfo;
+            info["check"] = !options_.auditVersion.empty() && version == options_.auditVersion;
+            Json j = Json::object();
+            j["info"] = std::move(info);
+            return j;
+        }
+        case ApiType::userAgreement: {
+            Json j = Json::object();
+            j["user_agreement"] = content_.userAgreement();
+            return j;
+        }
+        default:
+            break;
+    }
+
+    PlayerTurn turn = loadTurn(*mid, nowMs);
+    Json answer;
+    switch (request.api) {
+        case ApiType::gameInfo:
+            answer = Views::gameInfos(turn);
+            break;
+        case ApiType::useFacility:
+            answer = Market::useFacility(turn, params);
+            break;
+        case ApiType::unlockFacility:
+            answer = Market::unlockFacility(turn, params);
+            break;
+        case ApiType::fieldUpdate:
+            answer = Market::fieldUpdate(turn, params);
+            break;
+        case ApiType::oneKeyPlant:
+            answer = Market::oneKeyPlant(turn, params);
+            break;
+        case ApiType::userUpdate:
+            answer = Progress::userUpdate(turn, params);
+            break;
+        case ApiType::shelfUpdate:
+            answer = Market::shelfUpdate(turn, params);
+            break;
+        case ApiType::wareHouseList:
+            params.optionalText("uid", 256);
+            answer = Market::warehouseList(turn);
+            break;
+        case ApiType::drawRecords:
+            answer = Cashout::drawRecords(turn, params);
+            break;
+        case ApiType::drawSlogan:
+            answer = Cashout::drawSlogan(turn, params);
+            break;
+        case ApiType::drawCashAdd:
+            answer = Cashout::drawCashAdd(turn, params);
+            break;
+        case ApiType::taskList:
+            answer = Progress::taskList(turn, params);
+            break;
+        case ApiType::taskUpdate:
+            answer = Progress::taskUpdate(turn, params);
+            break;
+        case ApiType::collectMoney:
+            answer = Market::collectMoney(turn, params);
+            break;
+        case ApiType::countAdd:
+            answer = Progress::countAdd(turn, params);
+            break;
+        case ApiType::fetchUnReceiveTaskCount:
+            answer = Progress::unreceivedCount(turn);
+            break;
+        case ApiType::changeAdID:
+            answer = Progress::changeAdId(turn, params);
+            break;
+        case ApiType::videoFinished:
+            answer = Progress::videoFinished(turn, params);
+            break;
+        case ApiType::autoSell:
+            params.optionalText("uid", 256);
+            answer = Market::autoSell(turn);
+            break;
+        case ApiType::drawFirst:
+            answer = Cashout::drawFirst(turn, params);
+            break;
+        case ApiType::warehouseAdd:
+            answer = Market::warehouseAdd(turn, params);
+            break;
+        case ApiType::inviteAdd:
+            answer = Cashout::inviteAdd(turn, params);
+            break;
+        case ApiType::inviteGet:
+            answer = Cashout::inviteGet(turn);
+            break;
+        case ApiType::inviteFriend:
+            answer = Cashout::inviteFriend(turn);
+            break;
+        case ApiType::unlockGuide:
+            answer = Market::unlockGuide(turn);
+            break;
+        case ApiType::switchRole: {
+            const int role = params.integer("role", 0, 1);
+            if (!options_.localMode)
+                throw ApiError(ErrorCode::RiskErr, "role switch is a developer tool", "暂不支持切换");
+            turn.state.role = role;
+            answer = Json::object();
+            answer["user_agreement"] = content_.userAgreement();
+            break;
+        }
+        case ApiType::yuanbaoBubbleTip:
+            answer = Progress::yuanbaoTip(turn, params);
+            break;
+        default:
+            throw ApiError(ErrorCode::Para, "operation not served", "参数错误");
+    }
+    save(turn);
+    return answer;
+}
+
+}  // namespace server

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "protocol/Json.h"
+#include "protocol/wire/ApiType.h"
+#include "protocol/wire/NetResponseData.h"
+#include "server/game/Accounts.h"
+#include "server/game/Content.h"
+#include "server/game/PlayerTurn.h"
+#include "server/game/ServiceOptions.h"
+#include "server/storage/Storage.h"
+
+namespace server {
+
+// One request that passed the transport checks (size, JSON, signature): what the rules decide on.
+struct ServiceRequest {
+    protocol::ApiType api = protocol::ApiType::login;
+    protocol::Json params = protocol::Json::object();
+    std::string token;
+    // The signed trace id and date; a pair seen before is a replay. Empty skips the check (rule tests).
+    std::string trace;
+    std::string date;
+};
+
+// The authoritative game: every request runs in one transaction under one lock, and its answer exists
+// only once the transaction is committed.
+class GameService {
+  public:
+    GameService(Storage& storage, const Content& content, ServiceOptions options);
+
+    protocol::NetResponseData handle(const ServiceRequest& request);
+
+    // Known only once the port is bound: share links and the installer link point at it.
+    void setPublicBase(const std::string& baseUrl);
+
+    std::int64_t now() const;
+    const ServiceOptions& options() const { return options_; }
+    const Content& content() const { return content_; }
+    Storage& storage() { return storage_; }
+    std::mutex& mutex() { return mutex_; }
+
+  private:
+    protocol::Json dispatch(const ServiceRequest& request, std::int64_t nowMs);
+    protocol::Json answerLogin(const Accounts::Login& login, std::int64_t nowMs);
+    protocol::Json storeEvents(std::int64_t mid, const protocol::Json& report, std::int64_t nowMs);
+    PlayerTurn loadTurn(std::int64_t mid, std::int64_t nowMs);
+    void save(PlayerTurn& turn);
+
+    Storage& storage_;
+    const Content& content_;
+    ServiceOptions options_;
+    Accounts accounts_;
+    std::mutex mutex_;
+    std::uint64_t handled_ = 0;
+};
+
+}  // namespace server

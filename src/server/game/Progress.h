@@ -1,0 +1,28 @@
+#pragma once
+
+#include "protocol/Json.h"
+#include "server/game/Params.h"
+#include "server/game/PlayerTurn.h"
+
+namespace server {
+
+// Counted offers, daily and achievement tasks, and the rewards of watched videos.
+class Progress {
+  public:
+    // Adds to the day's and the lifetime progress of a task type.
+    static void count(PlayerTurn& turn, int taskType, std::int64_t amount);
+
+    static protocol::Json countAdd(PlayerTurn& turn, const Params& params);
+    static protocol::Json taskList(PlayerTurn& turn, const Params& params);
+    static protocol::Json taskUpdate(PlayerTurn& turn, const Params& params);
+    static protocol::Json unreceivedCount(PlayerTurn& turn);
+    static protocol::Json videoFinished(PlayerTurn& turn, const Params& params);
+    static protocol::Json userUpdate(PlayerTurn& turn, const Params& params);
+    static protocol::Json changeAdId(PlayerTurn& turn, const Params& params);
+    static protocol::Json yuanbaoTip(PlayerTurn& turn, const Params& params);
+
+    // The gold ingots one video of this eCPM pays (none for players who do not cash out).
+    static Cents videoYuanbao(const PlayerTurn& turn, double ecpm);
+};
+
+}  // namespace server

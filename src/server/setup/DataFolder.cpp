@@ -1,0 +1,159 @@
+#include "server/setup/DataFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "server/game/Accounts.h"
+#include "server/setup/Certificate.h"
+
+namespace server {
+
+using protocol::Json;
+
+namespace {
+
+constexpr std::string_view kKeyAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+constexpr std::string_view kDigits = "0123456789";
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SetupError("cannot read " + file.string());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string textMember(const Json& j, const char* name, const std::filesystem::path& file) {
+    const auto it = j.find(name);
+    if (it == j.end() || !it->is_string() || it->get<std::string>().empty())
+        throw SetupError(file.string() + ": member " + name + " is missing or not text");
+    return it->get<std::string>();
+}
+
+}  // namespace
+
+DataFolder::DataFolder(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+void DataFolder::writeFileAtomically(const std::filesystem::path& file, const std::string& text,
+                                     bool secret) {
+    const auto temp = file.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, secret ? 0600 : 0644);
+    if (fd < 0) throw SetupError("cannot write " + temp);
+    if (secret) ::fchmod(fd, 0600);
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const auto n = ::write(fd, text.data() + written, text.size() - written);
+        if (n <= 0) {
+            ::close(fd);
+            throw SetupError("cannot write " + temp);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    std::error_code error;
+    std::filesystem::rename(temp, file, error);
+    if (error) throw SetupError("cannot replace " + file.string() + ": " + error.message());
+}
+
+void DataFolder::prepare() {
+    std::error_code error;
+    std::filesystem::create_directories(dir_, error);
+    if (error) throw SetupError("cannot create data folder " + dir_.string() + ": " + error.message());
+    dir_ = std::filesystem::absolute(dir_);
+    std::filesystem::create_directories(installerDir(), error);
+    if (!std::filesystem::exists(certFile()) || !std::filesystem::exists(keyFile()))
+        generateCertificate(certFile(), keyFile());
+    if (std::filesystem::exists(settingsFile())) {
+        loadSettings();
+    } else {
+        createSettings();
+    }
+}
+
+void DataFolder::createSettings() {
+    settings_.signKey = Accounts::randomText(32, kKeyAlphabet);
+    settings_.devToken = Accounts::randomText(32, kHexDigits) + "-" + Accounts::randomText(5, kDigits);
+    settings_.crashAppId = Accounts::randomText(10, kHexDigits);
+    settings_.crashTestAppId = Accounts::randomText(10, kHexDigits);
+    settings_.testVideoAdId = "9" + Accounts::randomText(8, kDigits);
+    settings_.testInsertAdId = "8" + Accounts::randomText(8, kDigits);
+    settings_.localMode = true;
+    Json version = Json::object();
+    version["download_url"] = "";
+    version["update_time"] = 0;
+    version["os_type"] = "android";
+    version["version"] = "1.0.0";
+    version["log"] = "";
+    version["check"] = false;
+    version["need_real_name"] = false;
+    settings_.version = version;
+
+    Json j = Json::object();
+    j["sign_key"] = settings_.signKey;
+    j["dev_token"] = settings_.devToken;
+    j["crash_app_id"] = settings_.crashAppId;
+    j["crash_test_app_id"] = settings_.crashTestAppId;
+    j["test_video_ad_id"] = settings_.testVideoAdId;
+    j["test_insert_ad_id"] = settings_.testInsertAdId;
+    j["local_mode"] = settings_.localMode;
+    j["audit_version"] = settings_.auditVersion;
+    j["version"] = settings_.version;
+    writeFileAtomically(settingsFile(), j.dump(2) + "\n", true);
+}
+
+void DataFolder::loadSettings() {
+    const auto file = settingsFile();
+    const Json j = Json::parse(readFile(file), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) throw SetupError(file.string() + " is not a JSON object");
+    settings_.signKey = textMember(j, "sign_key", file);
+    settings_.devToken = textMember(j, "dev_token", file);
+    settings_.crashAppId = textMember(j, "crash_app_id", file);
+    settings_.crashTestAppId = textMember(j, "crash_test_app_id", file);
+    settings_.testVideoAdId = textMember(j, "test_video_ad_id", file);
+    settings_.testInsertAdId = textMember(j, "test_insert_ad_id", file);
+    if (settings_.signKey.size() != 32) throw SetupError(file.string() + ": sign_key must be 32 characters");
+    if (const auto it = j.find("local_mode"); it != j.end()) {
+        if (!it->is_boolean()) throw SetupError(file.string() + ": local_mode is not true or false");
+        settings_.localMode = it->get<bool>();
+    }
+    if (const auto it = j.find("audit_version"); it != j.end() && it->is_string())
+        settings_.auditVersion = it->get<std::string>();
+    if (const auto it = j.find("version"); it != j.end()) {
+        if (!it->is_object()) throw SetupError(file.string() + ": version is not an object");
+        settings_.version = *it;
+    }
+}
+
+void DataFolder::writeClientSettings(int port) const {
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    Json j = Json::object();
+    j["game_host"] = host;
+    j["game_test_host"] = host;
+    j["ab_host"] = host;
+    j["ab_test_host"] = host;
+    j["log_host"] = host;
+    j["log_test_host"] = host;
+    j["use_dev"] = false;
+    j["ca_file"] = certFile().string();
+    j["sign_key"] = settings_.signKey;
+    j["dev_token"] = settings_.devToken;
+    j["crash_app_id"] = settings_.crashAppId;
+    j["crash_test_app_id"] = settings_.crashTestAppId;
+    j["native_activity_class"] = "com.vegstall.game.MainActivity";
+    j["test_video_ad_id"] = settings_.testVideoAdId;
+    j["test_insert_ad_id"] = settings_.testInsertAdId;
+    j["product_name"] = "菜市场";
+    writeFileAtomically(clientSettingsFile(), j.dump(2) + "\n", true);
+}
+
+void DataFolder::writePort(int port) const {
+    writeFileAtomically(portFile(), std::to_string(port) + "\n", false);
+}
+
+}  // namespace server

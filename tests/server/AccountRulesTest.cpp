@@ -1,0 +1,86 @@
+#include "support/ServiceFixture.h"
+
+namespace server::testing {
+namespace {
+
+class AccountRules : public ServiceFixture {};
+
+TEST_F(AccountRules, EachCodeIsOnePlayerCreatedOnFirstUse) {
+    const Json first = call(ApiType::login, params({{"uid", "d"}, {"code", "alice"}}), "").data;
+    EXPECT_TRUE(first["first_login"].get<bool>());
+    EXPECT_FLOAT_EQ(first["money"].get<float>(), 200.0f);
+    EXPECT_EQ(first["gameInfos"]["field"][0]["use"], 0);
+    EXPECT_EQ(first["gameInfos"]["field"][1]["use"], -1);
+    EXPECT_EQ(first["token"].get<std::string>().size(), 48u);
+
+    const Json again = call(ApiType::login, params({{"uid", "d"}, {"code", "alice"}}), "").data;
+    EXPECT_EQ(again["mid"], first["mid"]);
+    EXPECT_FALSE(again["first_login"].get<bool>());
+    EXPECT_NE(again["token"], first["token"]);
+    const Json other = call(ApiType::login, params({{"uid", "d"}, {"code", "bob"}}), "").data;
+    EXPECT_NE(other["mid"], first["mid"]);
+    EXPECT_NE(other["invite_code"], first["invite_code"]);
+}
+
+TEST_F(AccountRules, RefusesEmptyCodesMissingTokensAndExpiredOnes) {
+    EXPECT_EQ(call(ApiType::login, params({{"uid", "d"}, {"code", ""}}), "").ret, 26);
+    EXPECT_EQ(call(ApiType::login, params({{"uid", "d"}}), "").ret, 3);
+    login();
+    for (const std::string& bad : {std::string(), std::string("nonsense"), token + "x"})
+        EXPECT_EQ(call(ApiType::gameInfo, Json::object(), bad).ret, 401) << bad;
+    EXPECT_EQ(call(ApiType::gameInfo, Json::object(), token).ret, 1);
+    advanceMinutes(31.0 * 24 * 60);
+    EXPECT_EQ(call(ApiType::gameInfo, Json::object(), token).ret, 401);
+    EXPECT_EQ(call(ApiType::refreshInfo, params({{"token", token}}), "").ret, 401);
+}
+
+TEST_F(AccountRules, RefreshHandsOutAFreshTokenAndTheDeveloperTokenLogsInTheDeveloper) {
+    login();
+    const Json refreshed = call(ApiType::refreshInfo, params({{"token", token}}), token).data;
+    EXPECT_EQ(refreshed["mid"], mid);
+    const std::string fresh = refreshed["token"].get<std::string>();
+    EXPECT_EQ(call(ApiType::gameInfo, Json::object(), fresh).ret, 1);
+
+    const Json dev = call(ApiType::refreshInfo, params({{"token", kDevToken}}), kDevToken).data;
+    EXPECT_NE(dev["mid"], mid);
+    const Json devAgain = call(ApiType::refreshInfo, params({{"token", kDevToken}}), kDevToken).data;
+    EXPECT_EQ(devAgain["mid"], dev["mid"]);
+    // The developer token itself is no session token.
+    EXPECT_EQ(call(ApiType::gameInfo, Json::object(), kDevToken).ret, 401);
+}
+
+TEST_F(AccountRules, TokensAreStoredOnlyAsTheirHash) {
+    login();
+    Statement query(db, "SELECT hash FROM tokens");
+    ASSERT_TRUE(query.step());
+    EXPECT_NE(query.columnText(0), token);
+    EXPECT_EQ(query.columnText(0), Accounts::hashToken(token));
+}
+
+TEST_F(AccountRules, ConfigLeavesTheServerRulesOut) {
+    login();
+    const Json config = ok(ApiType::config);
+    EXPECT_EQ(config["crop"].size(), 22u);
+    EXPECT_FALSE(config.contains("server_rules"));
+    EXPECT_EQ(config["facility"].size(), 7u);
+}
+
+class LockedDownRules : public ServiceFixture {
+  protected:
+    LockedDownRules() : ServiceFixture(remoteOptions()) {}
+    static ServiceOptions remoteOptions() {
+        ServiceOptions options;
+        options.localMode = false;
+        return options;
+    }
+};
+
+TEST_F(LockedDownRules, WithoutLocalModeNoCodeLogsInAndTheRoleStays) {
+    EXPECT_EQ(call(ApiType::login, params({{"uid", "d"}, {"code", "alice"}}), "").ret, 26);
+    const Json dev = call(ApiType::refreshInfo, params({{"token", kDevToken}}), "").data;
+    token = dev["token"].get<std::string>();
+    EXPECT_EQ(refused(ApiType::switchRole, params({{"role", 0}})), 66);
+}
+
+}  // namespace
+}  // namespace server::testing

@@ -1,0 +1,104 @@
+#include "support/ServiceFixture.h"
+
+namespace server::testing {
+namespace {
+
+class CashoutRules : public ServiceFixture {
+  protected:
+    void SetUp() override { login(); }
+    int draw(float amount, int type) {
+        return refused(ApiType::drawCashAdd, params({{"amount", amount}, {"type", type}}));
+    }
+};
+
+TEST_F(CashoutRules, RedPacketTiersNeedEveryConditionAndPayOnce) {
+    // Tier 1 is 1.0 yuan: satisfaction 50, level 3, two login days.
+    EXPECT_EQ(draw(0.7f, 1), 63) << "no such tier";
+    EXPECT_EQ(draw(1.0f, 1), 63) << "balance";
+    edit([](PlayerState& s) { s.redPacket = 150; });
+    EXPECT_EQ(draw(1.0f, 1), 63) << "login days";
+    advanceMinutes(24 * 60);
+    EXPECT_EQ(draw(1.0f, 1), 63) << "satisfaction";
+    edit([](PlayerState& s) { s.satisfaction = 50; });
+    EXPECT_EQ(draw(1.0f, 1), 63) << "level";
+    edit([](PlayerState& s) { s.levelHundredths = 399; });
+    EXPECT_EQ(draw(1.0f, 1), 1);
+    EXPECT_EQ(state().redPacket, 50);
+    edit([](PlayerState& s) { s.redPacket = 500; });
+    EXPECT_EQ(draw(1.0f, 1), 62) << "tier paid before";
+    const Json tiers = ok(ApiType::gameInfo)["red_packet"];
+    EXPECT_TRUE(tiers[1]["withdraw"].get<bool>());
+    EXPECT_FALSE(tiers[0]["withdraw"].get<bool>());
+    const Json records = ok(ApiType::drawRecords, params({{"type", Json::array({0, 1})}}));
+    ASSERT_EQ(records["items"].size(), 1u);
+    EXPECT_FLOAT_EQ(records["items"][0]["amount"].get<float>(), 1.0f);
+    EXPECT_TRUE(ok(ApiType::drawRecords, params({{"type", Json::array({2})}}))["items"].empty());
+    expectBooksHold();
+}
+
+TEST_F(CashoutRules, GoldIngotsPayAtTheSatisfactionRateFromThirtyFen) {
+    edit([](PlayerState& s) { s.yuanbao = 2999; });  // 29.99 yuan of ingots at 100:1 is 0.2999 yuan
+    EXPECT_EQ(draw(0.3f, 0), 63);
+    edit([](PlayerState& s) {
+        s.yuanbao = 3049;
+        s.satisfaction = 100;  // tier 1: 80 ingots for one yuan, 0.38 yuan worth
+    });
+    EXPECT_EQ(draw(0.39f, 0), 63);
+    EXPECT_EQ(draw(0.38f, 0), 1);
+    EXPECT_EQ(state().yuanbao, 3049 - 3040);
+    expectBooksHold();
+}
+
+TEST_F(CashoutRules, PlayersWhoDoNotCashOutAreRefused) {
+    ok(ApiType::switchRole, params({{"role", 0}}));
+    edit([](PlayerState& s) { s.redPacket = 10000; });
+    EXPECT_EQ(draw(0.3f, 1), 63);
+    EXPECT_EQ(ok(ApiType::drawFirst, params({{"ecpm", 12.5f}}))["withdraw_value"], 0.0f);
+}
+
+TEST_F(CashoutRules, TheFirstCashOutIsPaidOnce) {
+    EXPECT_EQ(refused(ApiType::drawFirst, params({{"ecpm", 0.05f}})), 3);
+    EXPECT_FLOAT_EQ(ok(ApiType::drawFirst, params({{"ecpm", 12.5f}}))["withdraw_value"].get<float>(), 0.3f);
+    EXPECT_FLOAT_EQ(ok(ApiType::drawFirst, params({{"ecpm", 12.5f}}))["withdraw_value"].get<float>(), 0.0f);
+    const Json slogans = ok(ApiType::drawSlogan);
+    ASSERT_EQ(slogans["items"].size(), 1u);
+    EXPECT_NE(slogans["items"][0]["text"].get<std::string>().find("成功提现0.30元"), std::string::npos);
+    EXPECT_TRUE(ok(ApiType::drawSlogan, params({{"time", slogans["time"]}}))["items"].empty());
+    expectBooksHold();
+}
+
+TEST_F(CashoutRules, InvitationsActivateOnTheFirstVideoAndEarnTheInviter) {
+    const std::string inviterToken = token;
+    const std::int64_t inviter = mid;
+    const std::string code = state().inviteCode;
+    EXPECT_EQ(refused(ApiType::inviteAdd, params({{"code", code}})), 55) << "own code";
+
+    login("friend");
+    EXPECT_EQ(refused(ApiType::inviteAdd, params({{"code", "NOSUCH"}})), 55);
+    EXPECT_EQ(ok(ApiType::inviteAdd, params({{"code", code}}))["mid"], inviter);
+    EXPECT_EQ(refused(ApiType::inviteAdd, params({{"code", code}})), 54);
+    ok(ApiType::videoFinished, params({{"gromore_ad_id", "g"},
+                                       {"ad_id", "a"},
+                                       {"ecpm", 10.0f},
+                                       {"money", 0},
+                                       {"event", 4},
+                                       {"trans_id", "friend-1"}}));
+
+    token = inviterToken;
+    mid = inviter;
+    const Json invites = ok(ApiType::inviteGet);
+    EXPECT_EQ(invites["invite_count"], 1);
+    EXPECT_FLOAT_EQ(invites["invite_amount"].get<float>(), 1.0f);
+    EXPECT_TRUE(invites["items"][0]["active"].get<bool>());
+    EXPECT_EQ(ok(ApiType::inviteFriend)["items"].size(), 1u);
+
+    EXPECT_EQ(draw(5.0f, 2), 63) << "more than earned";
+    EXPECT_EQ(draw(0.5f, 2), 63) << "not an offered amount";
+    EXPECT_EQ(draw(1.0f, 2), 1) << "the whole balance";
+    EXPECT_EQ(state().inviteBalance, 0);
+    EXPECT_EQ(ok(ApiType::drawRecords, params({{"type", Json::array({2})}}))["items"].size(), 1u);
+    expectBooksHold();
+}
+
+}  // namespace
+}  // namespace server::testing

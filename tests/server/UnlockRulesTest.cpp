@@ -1,0 +1,79 @@
+#include "support/ServiceFixture.h"
+
+namespace server::testing {
+namespace {
+
+class UnlockRules : public ServiceFixture {
+  protected:
+    void SetUp() override { login(); }
+    int unlock(int type, int index) {
+        return refused(ApiType::unlockFacility, params({{"type", type}, {"index", index}}));
+    }
+};
+
+TEST_F(UnlockRules, UnlockingChecksSatisfactionAndMoneyAndGrantsTheVariantsGains) {
+    const auto& cashier = content().variants(0)[0];  // 500 money, 5 satisfaction
+    EXPECT_EQ(unlock(0, 0), 74);
+    edit([](PlayerState& s) { s.satisfaction = 5; });
+    EXPECT_EQ(unlock(0, 0), 73);
+    edit([&](PlayerState& s) { s.money = cashier.unlockMoney; });
+    const Json answer = ok(ApiType::unlockFacility, params({{"type", 0}, {"index", 0}}));
+    EXPECT_FLOAT_EQ(answer["unlock_money"].get<float>(), fromCents(cashier.gainMoney));
+    const auto s = state();
+    EXPECT_EQ(s.money, 0);
+    EXPECT_EQ(s.satisfaction, 5 + cashier.gainSatisfaction);
+    EXPECT_EQ(s.redPacket, cashier.gainRedPacket);
+    EXPECT_EQ(s.facility[0].use, 0);
+    EXPECT_EQ(unlock(0, 0), 71);
+    EXPECT_EQ(unlock(0, 9), 3);
+    EXPECT_EQ(unlock(19, 0), 3);
+
+    // The unlock reward is claimed once, never above what was granted.
+    ok(ApiType::userUpdate, params({{"event", 20}, {"money", 999999}}));
+    EXPECT_EQ(state().money, cashier.gainMoney);
+    EXPECT_EQ(refused(ApiType::userUpdate, params({{"event", 20}, {"money", 1}})), 31);
+    expectBooksHold();
+}
+
+TEST_F(UnlockRules, CropKindsUnlockForTheirMoneyAndSwitchingNeedsAnUnlock) {
+    EXPECT_EQ(refused(ApiType::useFacility, params({{"type", 18}, {"index", 1}})), 72);
+    edit([](PlayerState& s) {
+        s.satisfaction = 10;
+        s.money = 100000;
+    });
+    ok(ApiType::unlockFacility, params({{"type", 18}, {"index", 2}}));
+    auto s = state();
+    EXPECT_EQ(s.crop.unlockMax, 2);
+    EXPECT_EQ(s.money, 100000 - content().crops()[2].unlockMoney);
+    ok(ApiType::useFacility, params({{"type", 18}, {"index", 1}}));
+    EXPECT_EQ(state().crop.use, 1);
+    EXPECT_EQ(unlock(18, 1), 71);
+    expectBooksHold();
+}
+
+TEST_F(UnlockRules, TheGuideProposesTheCheapestNextVariant) {
+    Json guide = ok(ApiType::unlockGuide);
+    ASSERT_TRUE(guide.contains("info"));
+    // Least satisfaction first, then least money: the second shelf (300, 5) before the cashier (500, 5).
+    EXPECT_EQ(guide["info"]["type_index"], 14);
+    EXPECT_EQ(guide["info"]["id"], 0);
+    edit([](PlayerState& s) {
+        for (int type = 0; type < 18; ++type) s.status(type).unlockMax = 10;
+    });
+    EXPECT_FALSE(ok(ApiType::unlockGuide).contains("info"));
+}
+
+TEST_F(UnlockRules, AShelfUnlockedLaterIsStockedFromTheWarehouse) {
+    growAndHarvest();
+    const auto& shelf = content().variants(14)[0];
+    edit([&](PlayerState& s) {
+        s.satisfaction = shelf.unlockSatisfaction;
+        s.money = shelf.unlockMoney;
+    });
+    const Json answer = ok(ApiType::unlockFacility, params({{"type", 14}, {"index", 0}}));
+    EXPECT_EQ(answer["shelf"][1]["crops"], Json::array({0, 0, 0, 0, 0, 0, 0, 0}));
+    expectBooksHold();
+}
+
+}  // namespace
+}  // namespace server::testing
