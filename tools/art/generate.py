@@ -44,7 +44,7 @@ def crops_section(cat):
                 f"{label}: small icon for shelf slots, bubbles and flights", "crop", True, **common)
 
 
-def catalogue_document(cat, counts):
+def catalogue_document(cat, counts, config_path):
     images = [entry for entry, _ in cat]
     sheets = [e for e in images if "sheet" in e]
     return {
@@ -66,6 +66,7 @@ def catalogue_document(cat, counts):
             "nine_slice": "pictures marked nine_slice keep their corners inside the border given as [left, top, right, bottom] in pixels; 0 on two opposite sides means a bar that is stretched along one axis only",
         },
         "variant_counts": counts,
+        "variant_counts_of_content": facilities.content_counts(config_path),
         "role_frames": roles.frame_table(),
         "sheets": {e["path"]: e["sheet"] for e in sheets},
         "images": images,
@@ -101,7 +102,7 @@ def main(argv=None):
                 os.remove(full)
                 removed += 1
     with open(args.catalogue, "w", encoding="utf-8", newline="\n") as f:
-        json.dump(catalogue_document(cat, counts), f, ensure_ascii=False, indent=1)
+        json.dump(catalogue_document(cat, counts, args.config), f, ensure_ascii=False, indent=1)
         f.write("\n")
     print(f"{len(written)} pictures written to {args.out}, {removed} stale removed; catalogue {args.catalogue}")
 

@@ -14,7 +14,7 @@ from . import palette as P
 from .svg import (Svg, circle, ellipse, fmt, g, highlight, limb, line, outlined_path, path, polygon, rect,
                   rotate, smooth_closed, star_points, style, translate, blob)
 
-# Variant counts used when the game's default content is not there yet; the content, when present, wins.
+# Variant counts drawn at least; a content with more variants of a kind gets them all drawn.
 DEFAULT_VARIANTS = {"cashier": 5, "house": 5, "wall": 5, "street": 5, "pipe": 5, "fence": 5, "scarecrow": 5,
                     "field": 4, "shelve": 4}
 FACILITY_KINDS = ["cashier", "house", "wall", "street", "pipe", "fence", "scarecrow"]
@@ -22,28 +22,32 @@ FACILITY_KINDS = ["cashier", "house", "wall", "street", "pipe", "fence", "scarec
 GOODS = 140  # menu picture size
 
 
-def variant_counts(config_path):
-    """Variant counts per kind, taken from the default game configuration when it is present."""
-    counts = dict(DEFAULT_VARIANTS)
+def content_counts(config_path):
+    """Variant counts per kind in the default game configuration, or None when it is not there."""
     if not config_path or not os.path.exists(config_path):
-        return counts
+        return None
     try:
         with open(config_path, encoding="utf-8") as f:
             config = json.load(f)
         if isinstance(config.get("data"), dict) and "facility" not in config:
             config = config["data"]
+        counts = {}
         for i, group in enumerate(config.get("facility", [])[:len(FACILITY_KINDS)]):
-            n = len(group.get("items", []))
-            if n:
-                counts[FACILITY_KINDS[i]] = n
-        fields = [len(gr.get("items", [])) for gr in config.get("field", [])]
-        if fields and max(fields):
-            counts["field"] = max(fields)
-        shelves = [len(gr.get("items", [])) for gr in config.get("shelf", [])]
-        if shelves and max(shelves):
-            counts["shelve"] = max(shelves)
+            counts[FACILITY_KINDS[i]] = len(group.get("items", []))
+        counts["field"] = max([len(gr.get("items", [])) for gr in config.get("field", [])] or [0])
+        counts["shelve"] = max([len(gr.get("items", [])) for gr in config.get("shelf", [])] or [0])
+        return counts
     except (OSError, ValueError, AttributeError, TypeError) as err:
         print(f"warning: {config_path} unreadable ({err}); using the built-in variant counts")
+        return None
+
+
+def variant_counts(config_path):
+    """How many variants to draw per kind: every variant of the content, and never fewer than the built-in
+    counts, so a content that grows a little still finds its pictures."""
+    counts = dict(DEFAULT_VARIANTS)
+    for kind, n in (content_counts(config_path) or {}).items():
+        counts[kind] = max(counts[kind], n)
     return counts
 
 
@@ -497,10 +501,12 @@ def fence_draw(level, stroke=3.0, width=FENCE_W, height=FENCE_H, lower=False):
     if lower:
         # The front row stands in grass tufts, so it reads as nearer than the back row.
         for i in range(width // 46):
-            x = rnd.uniform(4, width - 4)
-            out.append(path(f"M{fmt(x - 8)},{height} Q{fmt(x - 6)},{height - 14} {fmt(x - 2)},{height - 18} "
-                            f"Q{fmt(x)},{height - 10} {fmt(x + 2)},{height - 20} Q{fmt(x + 4)},{height - 10} "
-                            f"{fmt(x + 8)},{height} Z", **style(P.GRASS, sw=sw * 0.5)))
+            x = rnd.uniform(6, width - 6)
+            blades = (f"M{fmt(x - 7)},{height - 2} Q{fmt(x - 7)},{height - 9} {fmt(x - 10)},{height - 13} "
+                      f"M{fmt(x)},{height - 2} Q{fmt(x)},{height - 11} {fmt(x + 1)},{height - 16} "
+                      f"M{fmt(x + 7)},{height - 2} Q{fmt(x + 7)},{height - 9} {fmt(x + 11)},{height - 12}")
+            out.append(path(blades, fill="none", stroke=P.GRASS_DARK, stroke_width=sw * 1.6, stroke_linecap="round"))
+            out.append(path(blades, fill="none", stroke=P.GRASS, stroke_width=sw * 0.7, stroke_linecap="round"))
     return out
 
 

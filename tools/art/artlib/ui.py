@@ -668,6 +668,14 @@ def register(cat):
     add("Images/progress_fill_gold", progress(400, 32, P.GOLD), "progress bar fill (gold, cash-out)", "dialog",
         nine_slice=[16, 0, 16, 0])
 
+    add("Images/grow_bar_bg", progress(100, 18, None, bg=True), "growth bar of a field, track", "market",
+        nine_slice=[9, 0, 9, 0])
+    add("Images/grow_bar_fill", progress(100, 18, P.LEAF_LIGHT), "growth bar of a field, fill", "market",
+        nine_slice=[9, 0, 9, 0])
+    s = Svg(8, 8); s.add(rect(0, 0, 8, 8, 0, fill="#FFFFFF"))
+    add("Images/white", s, "plain white square for tinted backgrounds and dimming layers", "dialog",
+        nine_slice=[2, 2, 2, 2])
+
     # Effects
     add("Images/effects/shine", sparkle(120), "sparkle of the plant effect", "effect")
     add("Images/effects/star", sparkle(40, "#FFFFFF"), "small twinkle star", "effect")
