@@ -255,7 +255,7 @@ def wall_draw(level, stroke=3.0, width=WALL_W, height=WALL_H):
     if cope:
         out.append(rect(0 + sw / 2, 6, width - sw, 16, 7, **style(cope, sw=sw)))
         if L["kind"] == "white":
-            for x in range(8, width, 22):
+            for x in range(8, width - 22, 22):
                 out.append(path(f"M{x},{20} Q{x + 11},{10} {x + 22},{20}", fill="none",
                                 stroke=P.shade(cope, 0.7), stroke_width=sw * 0.6))
     if level >= 4:  # climbing flowers
@@ -487,10 +487,11 @@ def fence_draw(level, stroke=3.0, width=FENCE_W, height=FENCE_H, lower=False):
             for x in range(0, width, 120):
                 out.append(rect(x + 6, y - 6, 24, 12, 4, fill=c))
     else:  # trimmed hedge with flowers
-        d_pts = []
-        for x in range(0, width + 30, 30):
-            d_pts.append((x, 10 + rnd.uniform(-4, 4)))
-        top = "M0," + fmt(height - 4) + " " + " ".join(f"Q{fmt(x - 15)},{fmt(y - 10)} {fmt(x)},{fmt(y)}" for x, y in d_pts[1:])
+        bumps = max(2, round(width / 30))
+        step = width / bumps
+        d_pts = [(sw + (width - 2 * sw) * i / bumps, 12 + rnd.uniform(-3, 3)) for i in range(bumps + 1)]
+        top = (f"M{fmt(sw)},{fmt(height - 4)} V{fmt(d_pts[0][1])} "
+               + " ".join(f"Q{fmt(x - step / 2)},{fmt(y - 12)} {fmt(x)},{fmt(y)}" for x, y in d_pts[1:]))
         out.append(path(top + f" V{height - 4} Z", **style(c, sw=sw)))
         for i in range(width // 24):
             out.append(circle(rnd.uniform(8, width - 8), rnd.uniform(18, height - 14), rnd.uniform(4, 8),

@@ -396,9 +396,9 @@ def lock_icon():
 def hot_icon():
     s = Svg(64, 40)
     s.add(rect(3, 6, 58, 30, 14, **style(P.RED_BTN, sw=3)))
-    s.add(path("M18,30 Q8,22 16,12 Q16,18 20,18 Q18,8 28,4 Q26,14 32,18 Q36,26 28,30 Z", **style(P.YELLOW, sw=2)))
-    s.add(circle(40, 21, 4, fill="#FFFFFF"))
-    s.add(circle(50, 21, 4, fill="#FFFFFF"))
+    flame = "M26,34 Q12,28 18,16 Q20,22 24,22 Q22,10 34,4 Q32,16 40,20 Q44,14 42,10 Q52,20 46,30 Q42,34 38,34 Z"
+    s.add(path(flame, **style(P.YELLOW, sw=2.2, stroke="#B8321F")))
+    s.add(path("M30,34 Q26,28 30,24 Q32,28 34,26 Q38,30 34,34 Z", fill="#FFF3C4"))
     return s
 
 
