@@ -1,4 +1,4 @@
-#include "support/ServiceFixture.h"
+#include "server/support/ServiceFixture.h"
 
 namespace server::testing {
 namespace {

@@ -172,7 +172,9 @@ SignatureFault verifySignature(std::string_view key, const HeaderLookup& header,
     const auto verb = header("VERB");
     const auto date = header("Date");
     const auto trace = header("x-b3-traceid");
-    const auto md5 = header("Content-MD5");
+    // An empty Content-MD5 (no parameters) may arrive as no header at all; the signature covers the
+    // empty line either way.
+    const auto md5 = std::optional<std::string>(header("Content-MD5").value_or(""));
     const auto method = header("x-signaturemethod");
     const auto signature = header("Authorization");
     if (!verb || !date || !trace || !md5 || !method || !signature) return SignatureFault::missingHeader;

@@ -72,8 +72,9 @@ std::string_view signatureFaultText(SignatureFault fault);
 using HeaderLookup = std::function<std::optional<std::string>(std::string_view name)>;
 
 // Checks everything a signed request carries except the replay of its trace id, which needs the
-// verifier's memory: the headers are present, VERB is POST, Content-MD5 matches the body, the date lies
-// within `window` of `now`, the trace id is well formed and the signature matches under `key`.
+// verifier's memory: the headers are present (an absent Content-MD5 counts as empty), VERB is POST,
+// Content-MD5 matches the body, the date lies within `window` of `now`, the trace id is well formed and the
+// signature matches under `key`.
 SignatureFault verifySignature(std::string_view key, const HeaderLookup& header, std::string_view body,
                                Clock::time_point now, std::chrono::seconds window);
 

@@ -111,6 +111,8 @@ TEST(Signature, VerifierRefusesEveryTamperedPart) {
         {"future date", std::string(kKey), body, 660s, "", "", SignatureFault::staleDate},
         {"no signature", std::string(kKey), body, 0s, "Authorization", "", SignatureFault::missingHeader},
         {"no date", std::string(kKey), body, 0s, "Date", "", SignatureFault::missingHeader},
+        {"no MD5 for a body with parameters", std::string(kKey), body, 0s, "Content-MD5", "",
+         SignatureFault::md5Mismatch},
         {"date not RFC 1123", std::string(kKey), body, 0s, "Date", "2025-12-18 01:50:00",
          SignatureFault::badDate},
         {"other verb", std::string(kKey), body, 0s, "VERB", "GET", SignatureFault::wrongVerb},
@@ -139,6 +141,20 @@ TEST(Signature, VerifierRefusesEveryTamperedPart) {
         };
         EXPECT_EQ(verifySignature(c.key, header, c.body, kDecember18, 600s), c.expected) << c.name;
     }
+}
+
+TEST(Signature, AnEmptyMd5HeaderThatGotDroppedStillVerifies) {
+    // HTTP clients drop headers with empty values; for `{}` the signed MD5 line is empty anyway.
+    std::map<std::string, std::string> lookup;
+    for (const auto& [name, value] : signatureHeaders(kKey, "{}", kDecember18, "aqaaaa=="))
+        lookup[name] = value;
+    lookup.erase("Content-MD5");
+    const HeaderLookup header = [&](std::string_view name) -> std::optional<std::string> {
+        const auto it = lookup.find(std::string(name));
+        if (it == lookup.end()) return std::nullopt;
+        return it->second;
+    };
+    EXPECT_EQ(verifySignature(kKey, header, "{}", kDecember18, 600s), SignatureFault::none);
 }
 
 }  // namespace

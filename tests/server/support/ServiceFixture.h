@@ -20,6 +20,13 @@ using protocol::ApiType;
 using protocol::ErrorCode;
 using protocol::Json;
 
+// A parameter object with its members in the given order.
+inline Json params(std::initializer_list<std::pair<const char*, Json>> members) {
+    Json j = Json::object();
+    for (const auto& [name, value] : members) j[name] = value;
+    return j;
+}
+
 inline const Content& defaultContent() {
     static const Content content =
         Content::load(std::string(VEGSTALL_ASSET_DIR) + "/content/game_config.json");
@@ -86,12 +93,6 @@ class ServiceFixture : public ::testing::Test {
             if (delta != 0) storage.addLedger(mid, std::string(currencyName(currency)), delta, "test", now);
         }
         storage.savePlayer(s);
-    }
-
-    static Json params(std::initializer_list<std::pair<const char*, Json>> members) {
-        Json j = Json::object();
-        for (const auto& [name, value] : members) j[name] = value;
-        return j;
     }
 
     Json plant(int field, int crop) {
