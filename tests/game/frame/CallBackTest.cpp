@@ -1,5 +1,7 @@
 #include "game/frame/CallBack.h"
 
+#include "game/frame/GameEventShapes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -58,6 +60,11 @@ TEST(CallBackTest, TypeNamesAreReadable) {
               "CallBack<int, long, float, string>");
     EXPECT_EQ((CallBack<std::shared_ptr<Crop>, double, Crop, int, bool>::typeName()),
               "CallBack<shared_ptr<Crop>, double, Crop, int, bool>");
+}
+
+TEST(CallBackTest, EventShapesNameTheRecords) {
+    EXPECT_EQ(PlantingCallBack::typeName(), "CallBack<shared_ptr<Facility>, shared_ptr<Crop>, bool>");
+    EXPECT_EQ(RefreshFacilityItemsCallBack::typeName(), "CallBack<shared_ptr<Facility>>");
 }
 
 }  // namespace
