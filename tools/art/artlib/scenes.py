@@ -251,7 +251,49 @@ def logo_parts_small(cx, cy):
               glyph("chang", cx + 0.5 * size, cy - size / 2, size, P.RED, 5)])
 
 
+def app_icon():
+    """The game's icon: a striped stall awning over a crate of vegetables on a sunny tile."""
+    s = Svg(160, 160)
+    s.add(rect(4, 6, 152, 152, 36, fill=P.shade(P.GREEN_BTN, 0.7)))
+    s.add(rect(4, 4, 152, 148, 36, fill=P.SKY))
+    s.add(path("M4,112 Q80,92 156,112 V116 Q156,152 120,152 H40 Q4,152 4,116 Z", fill=P.GRASS))
+    for i in range(5):
+        s.add(rect(20 + i * 24, 30, 24, 22, 0, fill=P.RED if i % 2 == 0 else "#FFF6E6"))
+    s.add(path("M20,52 " + " ".join(f"Q{32 + i * 24},66 {44 + i * 24},52" for i in range(5)) + " Z", fill=P.RED,
+               stroke=P.RED_DEEP, stroke_width=3, stroke_linejoin="round"))
+    s.add(path("M14,32 L80,10 L146,32 Z", **style(P.RED_DEEP, sw=3)))
+    s.add(rect(30, 96, 100, 40, 8, **style(P.WOOD, sw=3)))
+    s.add(_crop_at("cabbage", 54, 92, 44, -8))
+    s.add(_crop_at("tomato", 82, 90, 38, 0))
+    s.add(_crop_at("carrot", 108, 88, 44, 16))
+    s.add(rect(4, 4, 152, 148, 36, fill="none", stroke=P.shade(P.GREEN_BTN, 0.6), stroke_width=4))
+    return s
+
+
+def invite_banner():
+    """Header of the invitation pages: red packets, coins and ingots over warm light rays."""
+    from . import ui
+    s = Svg(700, 300)
+    s.add(rect(4, 10, 692, 286, 40, fill=P.shade(P.ORANGE, 0.75)))
+    s.add(rect(4, 4, 692, 280, 40, **style("#FFB347", sw=4)))
+    for i in range(9):
+        a = math.radians(200 + i * 17.5)
+        s.add(polygon([(350, 300), (350 + 520 * math.cos(a), 300 + 520 * math.sin(a)),
+                       (350 + 520 * math.cos(a + 0.12), 300 + 520 * math.sin(a + 0.12))], fill="#FFFFFF", opacity=0.1))
+    rnd = random.Random(31)
+    for x, y in ((80, 70), (600, 60), (150, 200), (560, 190), (640, 130)):
+        s.add(g(ui.coin(x, y, 22 + rnd.uniform(-4, 4))))
+    s.add(g(ui.red_packet_shape(255, 70, 90, 124), transform="rotate(-10,300,130)"))
+    s.add(g(ui.red_packet_shape(355, 74, 90, 124), transform="rotate(8,400,136)"))
+    s.add(g(ui.ingot(350, 236, 130)))
+    s.add(g(ui.ingot(60, 150, 70)))
+    return s
+
+
 def register(cat):
+    cat.add("Images/app_icon", app_icon(), "the game's icon (about page)", "login")
+    cat.add("Images/invite/banner", invite_banner(), "header of the invitation pages: red packets, coins, ingots",
+            "cashout")
     cat.add("Images/scene/market_bg", market_background(),
             "market scene background: sky and hills, meadow for the wall, bed of six field plots in a row, "
             "stall deck under a striped awning, street ground, grass at the bottom", "scene", zones=MARKET_ZONES)
