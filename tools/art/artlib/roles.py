@@ -327,11 +327,11 @@ def _head(look, view, expr):
     if view != "side":
         for dx in (-HEAD_R, HEAD_R):
             out.append(ellipse(cx + dx, cy + 4, 4.5, 6.5, **style(look["skin"], sw=2.5)))
+    if view != "back":
+        out.append(highlight(cx - 10, cy - 8, 6, 3, -30, 0.25))
     out += _hair_front(look, view)
     out += _face(look, view, expr)
     out += _hat(look, view)
-    if view != "back":
-        out.append(highlight(cx - 10, cy - 12, 6, 3, -30, 0.25))
     return out
 
 
@@ -430,7 +430,9 @@ def front_pose(look, view, arm_l, arm_r, bend=0.0, expr="normal", crop_hand=None
         upper += head + la + ra
     else:
         upper += la + ra + head
-    if crop_hand == "left":
+    if crop_hand == "both":
+        upper.append(circle((lh[0] + rh[0]) / 2, (lh[1] + rh[1]) / 2 - 4, 8, **style(P.TOMATO, sw=2)))
+    elif crop_hand == "left":
         upper.append(circle(lh[0], lh[1] - 6, 7, **style(P.TOMATO, sw=2)))
     elif crop_hand == "right":
         upper.append(circle(rh[0], rh[1] - 6, 7, **style(P.LEAF, sw=2)))
@@ -475,7 +477,7 @@ def frames(n):
     for i, (legs, bob) in enumerate(zip(walk_legs, walk_bob)):
         out.append(("walkload", i, side_pose(look, legs, (-legs[0] * 0.9, 0), bob=bob, load=not look.get("sack"),
                                              expr="happy")))
-    out.append(("pickfront", 0, front_pose(look, "front", 36, 36, bend=0, expr="normal")))
+    out.append(("pickfront", 0, front_pose(look, "front", -28, -28, expr="normal", crop_hand="both")))
     out.append(("pickfront", 1, front_pose(look, "front", 20, 120, expr="happy", crop_hand="right")))
     out.append(("pickback", 0, front_pose(look, "back", 160, 160)))
     out.append(("pickback", 1, front_pose(look, "back", 150, 30, crop_hand="left")))
