@@ -647,6 +647,10 @@ def register(cat):
     s.add(path("M8,78 V30 Q8,12 26,12 H174 Q192,12 192,30 V78 Z", **style("#E8C58E", sw=3, stroke=P.shade(P.PANEL_EDGE, 0.8))))
     add("Images/build_item_bg", s, "unselected tab", "dialog", True)
 
+    s = Svg(640, 200); s.add(_bubble(640, 200, fill=P.PAPER, r=36, tail_x=120))
+    add("Images/guide_text_bg", s, "text box of the tutorial, tail at the lower left towards the guide figure",
+        "dialog", nine_slice=[40, 40, 40, 40])
+
     # Small icons
     add("Images/play", icon_svg(40, play_icon()), "video play icon on buttons", "icon", True)
     add("Images/selected", icon_svg(40, check_mark()), "condition met (green tick)", "icon", True)
