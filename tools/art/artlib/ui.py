@@ -565,7 +565,7 @@ def register(cat):
     # Role bubbles
     s = Svg(260, 110); s.add(_bubble(260, 110, r=30, tail_x=60))
     add("Images/bubble_chat", s, "speech bubble of a walking figure, tail at the lower left", "bubble",
-        nine_slice=[36, 36, 36, 36])
+        nine_slice=[76, 36, 36, 36])
     s = Svg(96, 104); s.add(_bubble(96, 104, r=34))
     add("Images/bubble_icon", s, "round icon bubble over a figure (crop or cash picture inside)", "bubble")
     s = Svg(96, 104); s.add(_bubble(96, 104, fill="#FFE3DC", r=34))
@@ -649,7 +649,7 @@ def register(cat):
 
     s = Svg(640, 200); s.add(_bubble(640, 200, fill=P.PAPER, r=36, tail_x=120))
     add("Images/guide_text_bg", s, "text box of the tutorial, tail at the lower left towards the guide figure",
-        "dialog", nine_slice=[40, 40, 40, 40])
+        "dialog", nine_slice=[150, 40, 40, 40])
 
     # Small icons
     add("Images/play", icon_svg(40, play_icon()), "video play icon on buttons", "icon", True)
