@@ -7,8 +7,8 @@ slots, bubbles and harvest flights.
 import math
 
 from . import palette as P
-from .svg import (Svg, circle, ellipse, g, highlight, limb, outlined_path, path, polygon, rect, rotate,
-                  scale_about, smooth_closed, star_points, style, translate, blob, fmt)
+from .svg import (Svg, circle, ellipse, g, highlight, limb, outlined_path, path, polygon, rect, rotate, star_points,
+                  style, translate, blob, fmt)
 
 # CropType order; the names also name the picture files.
 CROP_NAMES = ["tomato", "potato", "sweetPotato", "cabbage", "corn", "redRadish", "pumpkin", "eggplant",
@@ -210,8 +210,7 @@ def melon(sw):
     stripes = path("M50,16 C38,32 36,70 48,88 M34,22 C22,38 22,66 32,82 M66,22 C60,38 58,64 62,84 "
                    "M78,32 C76,46 76,62 76,74", fill="none", stroke=P.MELON_DARK, stroke_width=sw * 1.4,
                    stroke_linecap="round", stroke_linejoin="round")
-    slice_ = g([path("M0,0 L44,0 A22,22 0 0 1 0,0 Z", fill="none"),
-                path("M-24,0 A24,24 0 0 0 24,0 Z", **style(P.MELON_DARK, sw=sw * 0.9)),
+    slice_ = g([path("M-24,0 A24,24 0 0 0 24,0 Z", **style(P.MELON_DARK, sw=sw * 0.9)),
                 path("M-20,0 A20,20 0 0 0 20,0 Z", fill="#F4F2C8"),
                 path("M-17,0 A17,17 0 0 0 17,0 Z", fill=P.MELON_RED),
                 ellipse(-8, 5, 1.6, 2.4, fill=P.INK), ellipse(0, 8, 1.6, 2.4, fill=P.INK),

@@ -11,8 +11,8 @@ import os
 import random
 
 from . import palette as P
-from .svg import (Svg, circle, ellipse, fmt, g, highlight, limb, line, outlined_path, path, polygon, rect,
-                  rotate, smooth_closed, star_points, style, translate, blob)
+from .svg import (Svg, circle, ellipse, fmt, g, highlight, limb, line, path, polygon, rect, star_points, style,
+                  translate)
 
 # Variant counts drawn at least; a content with more variants of a kind gets them all drawn.
 DEFAULT_VARIANTS = {"cashier": 5, "house": 5, "wall": 5, "street": 5, "pipe": 5, "fence": 5, "scarecrow": 5,
@@ -676,8 +676,6 @@ def shelf_draw(level, stroke=3.0):
     out.append(rect(4, 56, 252, 16, 6, **style(wood, sw=sw)))
     if L["cloth"]:
         cloth = L["cloth"]
-        scallops = " ".join(f"Q{x + 15.5},{96} {x + 31},{84}" for x in range(4, 252, 31))
-        out.append(path(f"M4,70 H256 V84 L{4 + 31 * 8},84 " + "M4,70", fill="none"))
         out.append(path(f"M4,70 H252 V84 " + " ".join(
             f"Q{fmt(252 - k * 31 - 15.5)},96 {fmt(252 - (k + 1) * 31)},84" for k in range(8)) + " Z",
             **style(cloth, sw=sw)))

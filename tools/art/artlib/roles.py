@@ -88,7 +88,6 @@ def _pt(origin, length, angle_deg):
 # ---------------------------------------------------------------- parts
 
 def _leg(look, hip, angle, back=False, sw=3.0):
-    knee_bend = 0
     foot = _pt(hip, LEG, angle)
     out = []
     dim = 0.85 if back else 1.0
@@ -160,7 +159,6 @@ def _hair_back(look, view):
     cx, cy = HEAD
     out = []
     if st == "ponytail":
-        side = -1 if view != "front" else 0
         out.append(ellipse(cx - 22 if view == "side" else cx, cy + (4 if view != "front" else -28), 10, 18,
                            **style(hair, sw=2.5)))
     if st == "bob" or (st == "ponytail" and view == "back"):
@@ -423,8 +421,6 @@ def front_pose(look, view, arm_l, arm_r, bend=0.0, expr="normal", crop_hand=None
     ra, rh = _arm(look, sh_r, arm_r)
     behind = view == "back"
     head = _head(look, view, expr)
-    if look.get("sack") and behind:
-        upper = _sack(60, 104)[:0] + upper
     if behind:
         # From the back the head hides the raised hands' wrists, so arms go over the head only when low.
         upper += head + la + ra

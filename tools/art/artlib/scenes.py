@@ -9,7 +9,7 @@ import random
 
 from . import crops
 from . import palette as P
-from .svg import Svg, circle, ellipse, fmt, g, highlight, line, path, polygon, rect, star_points, style
+from .svg import Svg, circle, ellipse, fmt, g, line, path, polygon, rect, style
 
 SCREEN_W, SCREEN_H = 750, 1334
 

@@ -8,8 +8,7 @@ none of these pictures holds text.
 import math
 
 from . import palette as P
-from .svg import (Svg, circle, ellipse, fmt, g, highlight, limb, line, outlined_path, path, polygon, rect,
-                  rotate, star_points, style)
+from .svg import Svg, circle, ellipse, fmt, g, highlight, line, path, polygon, rect, star_points, style
 
 
 # ---------------------------------------------------------------- building blocks
@@ -288,10 +287,9 @@ def finger():
     """The hint finger pointing up-left at its target (its tip is the top-left corner region)."""
     s = Svg(90, 100)
     skin = P.SKIN[0]
-    s.add(g([path("M14,10 Q10,4 16,2 Q22,0 24,6 L40,40 L42,30 Q44,24 50,26 Q54,28 54,34 L56,38 Q58,32 64,34 "
-                  "Q68,36 68,42 L70,46 Q72,40 78,42 Q84,46 82,54 L80,72 Q76,90 58,94 H46 Q34,92 28,80 L16,56 "
-                  "Q12,48 18,46 Q24,44 28,52 L32,58 Z", **style(skin, sw=3, stroke="#B9785A")),
-             path("M44,94 H72 V100 H44 Z", fill=P.BLUE_BTN, opacity=0)]))
+    s.add(path("M14,10 Q10,4 16,2 Q22,0 24,6 L40,40 L42,30 Q44,24 50,26 Q54,28 54,34 L56,38 Q58,32 64,34 "
+               "Q68,36 68,42 L70,46 Q72,40 78,42 Q84,46 82,54 L80,72 Q76,90 58,94 H46 Q34,92 28,80 L16,56 "
+               "Q12,48 18,46 Q24,44 28,52 L32,58 Z", **style(skin, sw=3, stroke="#B9785A")))
     s.add(highlight(20, 10, 3, 6, -30, 0.5))
     return s
 
