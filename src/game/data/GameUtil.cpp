@@ -8,6 +8,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/crypto/Crypto.h"
+#include "engine/image/Bitmap.h"
+#include "engine/qr/QrCode.h"
 
 namespace game {
 namespace {
@@ -61,6 +63,25 @@ std::string GameUtil::getMSTime(float time) {
     const auto minutes = static_cast<std::int64_t>(std::floor(seconds / 60));
     const auto rest = static_cast<std::int64_t>(std::floor(seconds - static_cast<double>(minutes) * 60));
     return fmt::format("{:02}:{:02}", minutes, rest);
+}
+
+std::vector<std::uint32_t> GameUtil::Encode(std::string_view textForEncoding, int width, int height) {
+    return engine::encodeQrPixels(textForEncoding, width, height);
+}
+
+engine::Bitmap GameUtil::creatQr(std::string_view qrCodeStr, int width, int height) {
+    if (width <= 0 || height <= 0) return engine::Bitmap{};
+    const std::vector<std::uint32_t> pixels = Encode(qrCodeStr, width, height);
+    engine::Bitmap picture = engine::Bitmap::blank(width, height);
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return picture;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.setAt(x, y,
+                          pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                 static_cast<std::size_t>(x)]);
+        }
+    }
+    return picture;
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/image/Bitmap.h"
 #include "game/data/DateTime.h"
 #include "game/data/PrefsKey.h"
 #include "game/data/TimeType.h"
@@ -124,6 +125,11 @@ class GameUtil {
         }
         return static_cast<E>(0);
     }
+
+    // ---- QR code ----
+    // The QR symbol of `text` scaled to width × height, row by row, in the encoder's colours.
+    static std::vector<std::uint32_t> Encode(std::string_view textForEncoding, int width, int height);
+    static engine::Bitmap creatQr(std::string_view qrCodeStr, int width, int height);
 
     GameUtil() = delete;
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/ManualClock.h"
 #include "engine/core/SeededRandom.h"
+#include "engine/qr/QrCode.h"
 #include "game/frame/GameAsset.h"
 #include "game/frame/GameAudioType.h"
 
@@ -159,6 +160,42 @@ TEST(GameUtilTest, RandomTipDrawsFromTheList) {
     std::set<std::string> drawn;
     for (int i = 0; i < 200; ++i) drawn.insert(GameUtil::randomTip(rd, three));
     EXPECT_EQ(drawn, std::set<std::string>(three.begin(), three.end()));
+}
+
+TEST(GameUtilTest, QrPictureOfTheShareLink) {
+    const std::string link = "https://example.invalid/invite?code=AB12CD";
+    const auto pixels = GameUtil::Encode(link, 256, 256);
+    ASSERT_EQ(pixels.size(), 256u * 256u);
+    std::size_t dark = 0;
+    for (std::uint32_t pixel : pixels) {
+        ASSERT_TRUE(pixel == engine::qrDark || pixel == engine::qrLight);
+        dark += pixel == engine::qrDark;
+    }
+    EXPECT_GT(dark, pixels.size() / 5);
+    EXPECT_LT(dark, pixels.size() * 4 / 5);
+    EXPECT_EQ(pixels.front(), engine::qrLight);  // quiet zone
+
+    const engine::Bitmap picture = GameUtil::creatQr(link, 256, 256);
+    ASSERT_TRUE(picture.valid());
+    ASSERT_EQ(picture.width, 256);
+    ASSERT_EQ(picture.height, 256);
+    for (int y = 0; y < 256; y += 5) {
+        for (int x = 0; x < 256; x += 3) {
+            ASSERT_EQ(picture.at(x, y),
+                      pixels[static_cast<std::size_t>(y) * 256 + static_cast<std::size_t>(x)])
+                << x << "," << y;
+        }
+    }
+    EXPECT_NE(GameUtil::Encode(link + "X", 256, 256), pixels);
+}
+
+TEST(GameUtilTest, QrOfNothingOrAtNoSizeIsHarmless) {
+    const engine::Bitmap none = GameUtil::creatQr("https://example.invalid", 0, -3);
+    EXPECT_TRUE(none.valid());
+    EXPECT_EQ(none.width * none.height, 0);
+    const engine::Bitmap blank = GameUtil::creatQr("", 64, 32);
+    ASSERT_TRUE(blank.valid());
+    EXPECT_EQ(blank.at(10, 10), engine::qrLight);
 }
 
 }  // namespace
