@@ -290,7 +290,14 @@ def invite_banner():
     return s
 
 
+def cloud():
+    s = Svg(160, 80)
+    s.add(g([_cloud(80, 44, 1.0)], transform="translate(0,0)"))
+    return s
+
+
 def register(cat):
+    cat.add("Images/cloud", cloud(), "a cloud drifting over the login and market skies", "scene")
     cat.add("Images/app_icon", app_icon(), "the game's icon (about page)", "login")
     cat.add("Images/invite/banner", invite_banner(), "header of the invitation pages: red packets, coins, ingots",
             "cashout")
