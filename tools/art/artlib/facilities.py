@@ -650,7 +650,8 @@ SHELF_LOOKS = [
     {"kind": "stand", "wood": "#4E8FCB", "cloth": "#FFF2D6"},
     {"kind": "rack", "wood": P.METAL, "cloth": "#F6C453"},
 ]
-SHELF_W, SHELF_H = 260, 130
+SHELF_W, SHELF_H = 260, 130  # drawing space; the scene picture is this scaled to SHELF_SCENE
+SHELF_SCENE = (240, 120)  # three shelves side by side fit the 750-wide screen
 
 
 def shelf_draw(level, stroke=3.0):
@@ -748,9 +749,13 @@ def register(cat, counts):
             cat.add(f"Images/facilities/field_goods_{level}", _goods(field_draw, FIELD_W, FIELD_H, level),
                     f"field level {level}: build menu picture", "field", True, kind="field", variant=level)
     for n in range(1, counts["shelve"] + 1):
-        cat.add(f"Images/facilities/shelve_{n}", _scene(shelf_draw, SHELF_W, SHELF_H, n),
-                f"stall shelf, variant {n}: back tier slots 4-7 and front tier slots 0-3, four baskets each",
+        k = SHELF_SCENE[0] / SHELF_W
+        scene = Svg(*SHELF_SCENE).add(g(shelf_draw(n, stroke=3.0 / k), transform=f"scale({fmt(k)})"))
+        cat.add(f"Images/facilities/shelve_{n}", scene,
+                f"stall shelf, variant {n}: eight baskets, slots 0-3 in the front tier from the left, 4-7 in the "
+                f"back tier from the right (slot_centres: where each slot's crop icon is centred)",
                 "shelf", True, kind="shelve", variant=n,
-                slot_centres=[[36 + (i if i < 4 else 7 - i) * 63, 58 if i < 4 else 18] for i in range(8)])
+                slot_centres=[[round((36 + (i if i < 4 else 7 - i) * 63) * k), round((54 if i < 4 else 14) * k)]
+                              for i in range(8)])
         cat.add(f"Images/facilities/shelve_goods_{n}", _goods(shelf_draw, SHELF_W, SHELF_H, n),
                 f"stall shelf variant {n}: build menu picture", "shelf", True, kind="shelve", variant=n)

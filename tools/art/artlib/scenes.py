@@ -22,8 +22,9 @@ MARKET_ZONES = {
     "field_slots": [[9 + i * 122, 442, 118, 96] for i in range(6)],
     "fence_bottom": [0, 540, 750, 70],
     "stall": [0, 610, 750, 350],
-    "shelf_slots": [[20, 660, 260, 130], [245, 660, 260, 130], [470, 660, 260, 130], [40, 810, 260, 130],
-                    [320, 810, 260, 130]],
+    # Shelves 0 and 1 stand in the front row, shelves 2 to 4 behind them.
+    "shelf_slots": [[60, 810, 240, 120], [330, 810, 240, 120], [8, 664, 240, 120], [255, 664, 240, 120],
+                    [502, 664, 240, 120]],
     "cashier": [600, 800, 140, 140],
     "street": [0, 960, 750, 240],
     "foreground": [0, 1200, 750, 134],
@@ -63,6 +64,23 @@ def _hills(w, y, colour, amp, seed):
     return path(" ".join(pts) + f" V{fmt(y + 400)} H0 Z", fill=colour, stroke=P.shade(colour, 0.8), stroke_width=3)
 
 
+def _tree(x, y, k=1.0, colour=P.LEAF):
+    """A round village tree standing with its foot at (x, y)."""
+    return g([path(f"M-5,0 L-4,-30 Q0,-34 4,-30 L5,0 Z", **style(P.WOOD, sw=2.5)),
+              circle(0, -46, 24, **style(colour, sw=2.5)),
+              circle(-16, -34, 16, **style(colour, sw=2.5)),
+              circle(16, -34, 16, **style(colour, sw=2.5)),
+              circle(-7, -54, 8, fill="#FFFFFF", opacity=0.2)],
+             transform=f"translate({fmt(x)},{fmt(y)}) scale({fmt(k)})")
+
+
+def _far_house(x, y, k=1.0, roof=P.RED):
+    return g([rect(-22, -30, 44, 30, 4, **style(P.WHITE_WALL, sw=2.5)),
+              path("M-28,-28 L0,-50 L28,-28 Z", **style(roof, sw=2.5)),
+              rect(-6, -16, 12, 16, 2, fill=P.WOOD_DARK)],
+             transform=f"translate({fmt(x)},{fmt(y)}) scale({fmt(k)})")
+
+
 def _grass_tufts(x0, y0, x1, y1, n, seed, colour=P.GRASS_DARK):
     rnd = random.Random(seed)
     out = []
@@ -99,7 +117,10 @@ def market_background():
     s = Svg(SCREEN_W, SCREEN_H)
     s.add(_sky(SCREEN_W, 300))
     s.add(_hills(SCREEN_W, 190, "#A9D97E", 50, 2))
+    s.add(_far_house(300, 206, 0.7, P.TILE_GREY), _far_house(360, 212, 0.6, P.RED))
+    s.add(_tree(80, 214, 0.7, P.LEAF_DARK), _tree(460, 206, 0.6, P.LEAF), _tree(690, 210, 0.75, P.LEAF_DARK))
     s.add(_hills(SCREEN_W, 225, "#8CC862", 34, 5))
+    s.add(_tree(200, 250, 0.8, P.LEAF), _tree(560, 252, 0.9, P.LEAF_DARK))
     # Meadow from the wall down to the street.
     s.add(rect(0, 250, SCREEN_W, 720, 0, fill=P.GRASS))
     s.add(_grass_tufts(0, 262, SCREEN_W, 360, 30, 7))
@@ -151,7 +172,10 @@ def login_background():
     s = Svg(SCREEN_W, SCREEN_H)
     s.add(_sky(SCREEN_W, 760, seed=3))
     s.add(_hills(SCREEN_W, 560, "#B5DD88", 90, 4))
+    s.add(_far_house(120, 590, 1.0, P.TILE_GREY), _far_house(640, 600, 0.9, P.RED))
+    s.add(_tree(60, 640, 1.2, P.LEAF_DARK), _tree(700, 650, 1.3, P.LEAF))
     s.add(_hills(SCREEN_W, 660, "#97CF6B", 60, 8))
+    s.add(_tree(40, 760, 1.5, P.LEAF), _tree(715, 770, 1.4, P.LEAF_DARK))
     s.add(rect(0, 720, SCREEN_W, 614, 0, fill=P.GRASS))
     # A winding path to the stall.
     s.add(path("M300,1334 C320,1180 470,1120 420,1010 C390,940 330,900 360,840 L420,840 C400,900 460,950 490,1010 "
