@@ -79,4 +79,37 @@ struct Affine {
     }
 };
 
+// Scalar helpers shared by layout, scrolling and animation.
+constexpr float clamp01(float v) {
+    return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
+constexpr float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline bool approximately(float a, float b, float tolerance = 1e-5f) {
+    return std::fabs(a - b) <= tolerance;
+}
+// Critically damped approach of current towards target within about smoothTime seconds; velocity
+// carries the state between frames (the usual game-engine smoothing, used for springs and holes).
+inline float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                        float maxSpeed = INFINITY) {
+    smoothTime = smoothTime < 0.0001f ? 0.0001f : smoothTime;
+    float omega = 2.f / smoothTime;
+    float x = omega * deltaTime;
+    float exp = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    float maxChange = maxSpeed * smoothTime;
+    change = change < -maxChange ? -maxChange : (change > maxChange ? maxChange : change);
+    float clampedTarget = current - change;
+    float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * exp;
+    float output = clampedTarget + (change + temp) * exp;
+    // Never overshoot the original target.
+    if ((target - current > 0.f) == (output > target)) {
+        output = target;
+        velocity = deltaTime > 0.f ? (output - target) / deltaTime : 0.f;
+    }
+    return output;
+}
+
 }  // namespace engine
