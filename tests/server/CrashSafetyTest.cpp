@@ -127,6 +127,8 @@ void playUntilCut(int port, const std::filesystem::path& dir, Tally& tally, std:
 }
 
 TEST(CrashSafety, AnsweredChangesSurviveASigkillMidLoad) {
+    // Writing to the killed server's socket must fail the request, not end this process.
+    signal(SIGPIPE, SIG_IGN);
     TempDir dir;
     std::vector<Tally> tallies{{"crash-a"}, {"crash-b"}, {"crash-c"}};
     {
