@@ -1,0 +1,34 @@
+#include "game/GameSession.h"
+
+#include "engine/app/Engine.h"
+#include "game/GameComponents.h"
+#include "game/data/GameUtil.h"
+#include "game/frame/Global.h"
+#include "game/frame/SingletonRegistry.h"
+
+namespace game {
+
+namespace {
+void clearProcessState() {
+    Global::userModel.reset();
+    Global::gameConfig = protocol::GameConfig{};
+    SingletonRegistry::resetAll();
+}
+}  // namespace
+
+void GameSession::begin(engine::Engine& engine) {
+    registerGameComponents();
+    clearProcessState();
+    GameUtil::bindStore(&engine.store());
+    GameUtil::bindClock(&engine.clock());
+    GameUtil::bindRandom(&engine.random());
+}
+
+void GameSession::end() {
+    clearProcessState();
+    GameUtil::bindStore(nullptr);
+    GameUtil::bindClock(nullptr);
+    GameUtil::bindRandom(nullptr);
+}
+
+}  // namespace game
