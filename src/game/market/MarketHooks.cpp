@@ -1,0 +1,10 @@
+#include "game/market/MarketHooks.h"
+
+namespace game {
+
+MarketHooks& MarketHooks::instance() {
+    static MarketHooks hooks;
+    return hooks;
+}
+
+}  // namespace game
