@@ -48,6 +48,8 @@ HttpFrontEnd::HttpFrontEnd(GameService& service, FrontEndOptions options)
     // Bodies up to this size are read so that an oversized one gets an envelope; beyond it the
     // connection is answered 413 without reading further.
     http_->set_payload_max_length(1024 * 1024);
+    // Answers are small; without this each one waits for the peer's delayed acknowledgement (~40 ms).
+    http_->set_tcp_nodelay(true);
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
     const int threads = options_.threads;
