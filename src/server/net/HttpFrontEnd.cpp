@@ -39,6 +39,22 @@ const protocol::ApiEntry* route(std::string_view path) {
     return entry && entry->host != HostKind::log ? entry : nullptr;
 }
 
+// No operation takes values nested deeper than a list in an object; a body nested thousands deep would
+// only serve to exhaust the stack of whatever walks it recursively later.
+constexpr int kMaxNesting = 8;
+
+bool nestedTooDeep(const Json& root) {
+    std::vector<std::pair<const Json*, int>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth > kMaxNesting) return true;
+        for (const auto& child : *value) pending.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
+
 }  // namespace
 
 HttpFrontEnd::HttpFrontEnd(GameService& service, FrontEndOptions options)
@@ -115,6 +131,7 @@ HttpFrontEnd::Answer HttpFrontEnd::handlePost(
     Json params = Json::parse(body, nullptr, false);
     if (params.is_discarded() || !params.is_object())
         return {200, refusal(ErrorCode::Para, "body is not a JSON object", "参数错误")};
+    if (nestedTooDeep(params)) return {200, refusal(ErrorCode::Para, "body nested too deep", "参数错误")};
 
     ServiceRequest request;
     request.api = entry->type;
