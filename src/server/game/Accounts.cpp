@@ -71,7 +71,7 @@ Accounts::Login Accounts::loginAs(const std::string& identity, std::int64_t nowM
         } while (storage_.findPlayerByInviteCode(code));
         result.mid = storage_.createPlayer(identity, code, nowMs);
         result.created = true;
-        PlayerTurn turn{storage_, content_, options_, PlayerState{}, nowMs, 0, 0};
+        PlayerTurn turn{storage_, content_, options_, PlayerState{}, nowMs, 0};
         turn.state.mid = result.mid;
         turn.state.inviteCode = code;
         turn.state.nick = "菜农" + std::to_string(result.mid);
