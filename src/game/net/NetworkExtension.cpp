@@ -229,13 +229,15 @@ void NetworkExtension::rolePay(NetworkManager* manager, const std::vector<int>& 
     canPay = false;
     const bool queued =
         send(manager, GameRequests::collectMoney(crops, [callback](auto response, auto error) {
-                 if (callback) {
-                     if (error || !response)
-                         callback(std::nullopt);
-                     else
-                         callback(response->data);
-                 }
-                 canPay = true;
+                 // The next payment may go whatever the callback does.
+                 struct Reopen {
+                     ~Reopen() { canPay = true; }
+                 } reopen;
+                 if (!callback) return;
+                 if (error || !response)
+                     callback(std::nullopt);
+                 else
+                     callback(response->data);
              }));
     // A payment that never went out must not block every later one.
     if (!queued) canPay = true;
