@@ -108,6 +108,12 @@ TEST_F(Https, EverySpoiledRequestIsRefusedWithItsCodeAndChangesNothing) {
          [](SignedCall& c) { c.body = "{\"pad\":\"" + std::string(70 * 1024, 'x') + "\"}"; }, 3},
         {"not JSON", [](SignedCall& c) { c.body = "field_index=0"; }, 3},
         {"JSON but no object", [](SignedCall& c) { c.body = "[0,0,1]"; }, 3},
+        {"nested thousands deep",
+         [](SignedCall& c) {
+             c.body = R"({"field_index":0,"crop_index":0,"status":1,"x":)" + std::string(20000, '[') +
+                      std::string(20000, ']') + "}";
+         },
+         3},
         {"wrong member type", [](SignedCall& c) { c.params["field_index"] = "zero"; }, 3},
         {"index out of range", [](SignedCall& c) { c.params["field_index"] = 99; }, 3},
     };

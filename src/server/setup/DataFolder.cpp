@@ -63,7 +63,9 @@ void DataFolder::writeFileAtomically(const std::filesystem::path& file, const st
 
 void DataFolder::prepare() {
     std::error_code error;
-    std::filesystem::create_directories(dir_, error);
+    // A folder made here holds secrets: only the owner may enter it.
+    if (std::filesystem::create_directories(dir_, error))
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, error);
     if (error) throw SetupError("cannot create data folder " + dir_.string() + ": " + error.message());
     dir_ = std::filesystem::absolute(dir_);
     std::filesystem::create_directories(installerDir(), error);
