@@ -22,6 +22,8 @@
 #include "game/market/ShineEffectHandller.h"
 #include "game/market/WelcomToastHandller.h"
 #include "game/market/ZoomBounce.h"
+#include "game/net/ImageLoadManager.h"
+#include "game/net/NetworkManager.h"
 
 namespace game {
 
@@ -49,6 +51,8 @@ void registerGameComponents() {
         registry.add<ZoomBounce>("ZoomBounce");
         registry.add<ShineEffectHandller>("ShineEffectHandller");
         registry.add<NormalEffect>("NormalEffect");
+        registry.add<NetworkManager>("NetworkManager");
+        registry.add<ImageLoadManager>("ImageLoadManager");
         return true;
     }();
     (void)registered;
