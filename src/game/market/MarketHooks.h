@@ -32,7 +32,8 @@ struct MarketHooks {
     void guide(const std::string& step) const {
         if (guideStep) guideStep(step);
     }
-    std::string uid() const { return deviceId ? deviceId() : std::string{}; }
+    // The hook's id, else the device id the native layer reported.
+    std::string uid() const;
 };
 
 }  // namespace game

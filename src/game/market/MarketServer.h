@@ -43,8 +43,7 @@ class MarketServer {
     virtual void countAdd(protocol::CountType type, int count) = 0;
     virtual void fetchDrawSlogan(SloganCallback callback) = 0;
 
-    // The operations the running market uses. Until the request layer is wired in, an unconnected
-    // stand-in answers every operation with a failure and logs it, so nothing waits forever.
+    // The operations the running market uses: the request layer unless a test installed its own.
     static MarketServer& current();
     static void install(std::shared_ptr<MarketServer> server);
 };

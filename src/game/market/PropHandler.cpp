@@ -11,6 +11,7 @@
 #include "game/market/MarketUi.h"
 #include "game/market/Role.h"
 #include "game/market/RoleSalerHandler.h"
+#include "game/net/NetworkExtension.h"
 
 namespace game {
 
@@ -24,12 +25,21 @@ void PropHandler::awake() {
     plantingListener = PlantingCallBack::bind(this, &PropHandler::planting);
     NotificationCenter::instance().addListener(GameEventType::Planting, plantingListener);
     plantingListening = true;
+    // Answers of the request layer that carry shelves (the automatic sale) redraw the stall.
+    engine::Ref<PropHandler> self(this);
+    NetworkExtension::shelvesRebuilt() = [self](const std::vector<protocol::ShelfStatuPtr>& shelves) {
+        if (PropHandler* handler = self.get()) {
+            handler->applyShelves(shelves);
+            handler->refreshShelves();
+        }
+    };
 }
 
 void PropHandler::onDestroy() {
     if (plantingListening)
         NotificationCenter::instance().removeListener(GameEventType::Planting, plantingListener);
     plantingListening = false;
+    NetworkExtension::shelvesRebuilt() = nullptr;
     if (Global* global = Global::instance()) {
         global->cashierQueue.clear();
         global->movingQueue.clear();
