@@ -66,6 +66,59 @@ float SceneRenderer::pixelsPerUnit(const Affine& m, const View& view) const {
     return worldPerLocal * pixelsPerWorld * std::max(view.sx, view.sy);
 }
 
+namespace {
+// A quad whose corners and texture corners both line up with the axes can be copied as a rectangle,
+// which SDL's software renderer does many times faster than rasterising two triangles.
+bool isQuadPattern(const Mesh& mesh) {
+    if (mesh.vertices.size() % 4 != 0 || mesh.indices.size() != mesh.vertices.size() / 4 * 6) return false;
+    for (std::size_t q = 0; q < mesh.vertices.size() / 4; ++q) {
+        int b = static_cast<int>(q * 4);
+        const int* i = &mesh.indices[q * 6];
+        if (i[0] != b || i[1] != b + 1 || i[2] != b + 2 || i[3] != b || i[4] != b + 2 || i[5] != b + 3)
+            return false;
+    }
+    return true;
+}
+bool alignedQuad(const SDL_Vertex* v) {
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    return same(v[0].position.y, v[1].position.y) && same(v[2].position.y, v[3].position.y) &&
+           same(v[0].position.x, v[3].position.x) && same(v[1].position.x, v[2].position.x) &&
+           same(v[0].tex_coord.y, v[1].tex_coord.y) && same(v[2].tex_coord.y, v[3].tex_coord.y) &&
+           same(v[0].tex_coord.x, v[3].tex_coord.x) && same(v[1].tex_coord.x, v[2].tex_coord.x);
+}
+}  // namespace
+
+void SceneRenderer::copyQuad(const SDL_Vertex* v, SDL_Texture* texture, SDL_Color c) {
+    float x0 = std::min(v[0].position.x, v[1].position.x), x1 = std::max(v[0].position.x, v[1].position.x);
+    float y0 = std::min(v[0].position.y, v[3].position.y), y1 = std::max(v[0].position.y, v[3].position.y);
+    SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    if (dst.w <= 0.f || dst.h <= 0.f) return;
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    float u0 = std::min(v[0].tex_coord.x, v[1].tex_coord.x),
+          u1 = std::max(v[0].tex_coord.x, v[1].tex_coord.x);
+    float t0 = std::min(v[0].tex_coord.y, v[3].tex_coord.y),
+          t1 = std::max(v[0].tex_coord.y, v[3].tex_coord.y);
+    auto px = [](float f, int size) { return static_cast<int>(std::lround(f * static_cast<float>(size))); };
+    SDL_Rect src{px(u0, tw), px(t0, th), px(u1, tw) - px(u0, tw), px(t1, th) - px(t0, th)};
+    if (src.w <= 0 || src.h <= 0) return;
+    int flip = SDL_FLIP_NONE;
+    if ((v[1].position.x - v[0].position.x) * (v[1].tex_coord.x - v[0].tex_coord.x) < 0.f)
+        flip |= SDL_FLIP_HORIZONTAL;
+    if ((v[3].position.y - v[0].position.y) * (v[3].tex_coord.y - v[0].tex_coord.y) < 0.f)
+        flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+}
+
 void SceneRenderer::drawMesh(const Mesh& mesh, const Affine& toWorld, const View& view, SDL_Texture* texture,
                              Color color) {
     if (mesh.empty() || color.a == 0) return;
@@ -76,9 +129,17 @@ void SceneRenderer::drawMesh(const Mesh& mesh, const Affine& toWorld, const View
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
         vertices_.push_back({{p.x, p.y}, c, {v.uv.x, v.uv.y}});
     }
+    ++drawn_;
+    if (isQuadPattern(mesh)) {
+        bool aligned = true;
+        for (std::size_t q = 0; q < vertices_.size() && aligned; q += 4) aligned = alignedQuad(&vertices_[q]);
+        if (aligned) {
+            for (std::size_t q = 0; q < vertices_.size(); q += 4) copyQuad(&vertices_[q], texture, c);
+            return;
+        }
+    }
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
                        mesh.indices.data(), static_cast<int>(mesh.indices.size()));
-    ++drawn_;
 }
 
 bool SceneRenderer::clipFor(const Graphic& graphic, const View& view, SDL_Rect& clip) const {

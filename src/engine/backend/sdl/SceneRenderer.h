@@ -69,6 +69,7 @@ class SceneRenderer {
     void drawLabel(const Label& label, const View& view);
     void drawMesh(const Mesh& mesh, const Affine& toWorld, const View& view, SDL_Texture* texture,
                   Color color);
+    void copyQuad(const SDL_Vertex* corners, SDL_Texture* texture, SDL_Color color);
     Vec2 toTarget(Vec2 world, float z, const View& view) const;
     float pixelsPerUnit(const Affine& toWorld, const View& view) const;
     bool clipFor(const Graphic& graphic, const View& view, SDL_Rect& clip) const;
