@@ -112,11 +112,15 @@ void SceneRenderer::copyQuad(const SDL_Vertex* v, SDL_Texture* texture, SDL_Colo
         flip |= SDL_FLIP_HORIZONTAL;
     if ((v[3].position.y - v[0].position.y) * (v[3].tex_coord.y - v[0].tex_coord.y) < 0.f)
         flip |= SDL_FLIP_VERTICAL;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    if (mode == SDL_BLENDMODE_NONE && c.a < 255) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
+    if (mode == SDL_BLENDMODE_NONE && c.a < 255) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
 }
 
 void SceneRenderer::drawMesh(const Mesh& mesh, const Affine& toWorld, const View& view, SDL_Texture* texture,
@@ -138,8 +142,13 @@ void SceneRenderer::drawMesh(const Mesh& mesh, const Affine& toWorld, const View
             return;
         }
     }
+    // Triangles (fills, rotations, holes) always blend: their edges are soft.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (texture) SDL_GetTextureBlendMode(texture, &mode);
+    if (mode == SDL_BLENDMODE_NONE) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
                        mesh.indices.data(), static_cast<int>(mesh.indices.size()));
+    if (mode == SDL_BLENDMODE_NONE) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
 }
 
 bool SceneRenderer::clipFor(const Graphic& graphic, const View& view, SDL_Rect& clip) const {

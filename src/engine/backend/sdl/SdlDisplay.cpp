@@ -29,6 +29,9 @@ SDL_Rect SdlDisplay::letterbox(int w, int h) {
 std::unique_ptr<SdlDisplay> SdlDisplay::open(const DisplayOptions& options) {
     if (options.offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // The window's own pixel buffer: otherwise SDL presents software frames through a GL texture,
+        // which on a machine without a GPU is a second software rasteriser doing the same work.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Nobody listens to an offscreen run; the mixer still runs, on SDL's dummy device.
         if (!SDL_getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     }
