@@ -3,7 +3,7 @@ add_library(vegstall_flags INTERFACE)
 target_compile_options(vegstall_flags INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   # GCC 12 reports false string overflows inside libstdc++ at -O2/-O3 (its bug 105329 family).
-  target_compile_options(vegstall_flags INTERFACE -Wno-stringop-overflow -Wno-restrict)
+  target_compile_options(vegstall_flags INTERFACE -Wno-stringop-overflow -Wno-restrict -Wno-array-bounds)
 endif()
 if(VEGSTALL_WERROR)
   target_compile_options(vegstall_flags INTERFACE -Werror)

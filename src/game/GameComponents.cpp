@@ -10,6 +10,8 @@
 #include "game/frame/Global.h"
 #include "game/frame/MediaManager.h"
 #include "game/frame/TipWindowHandle.h"
+#include "game/net/ImageLoadManager.h"
+#include "game/net/NetworkManager.h"
 
 namespace game {
 
@@ -25,6 +27,8 @@ void registerGameComponents() {
         registry.add<AppObjectPool>("AppObjectPool");
         registry.add<CrashReporter>("CrashReporter");
         registry.add<TipWindowHandle>("TipWindowHandle");
+        registry.add<NetworkManager>("NetworkManager");
+        registry.add<ImageLoadManager>("ImageLoadManager");
         return true;
     }();
     (void)registered;

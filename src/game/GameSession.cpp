@@ -5,6 +5,7 @@
 #include "game/data/GameUtil.h"
 #include "game/frame/Global.h"
 #include "game/frame/SingletonRegistry.h"
+#include "game/platform/PlatformModule.h"
 
 namespace game {
 
@@ -13,12 +14,14 @@ void clearProcessState() {
     Global::userModel.reset();
     Global::gameConfig = protocol::GameConfig{};
     SingletonRegistry::resetAll();
+    PlatformModule::reset();
 }
 }  // namespace
 
 void GameSession::begin(engine::Engine& engine) {
     registerGameComponents();
     clearProcessState();
+    PlatformModule::install();
     GameUtil::bindStore(&engine.store());
     GameUtil::bindClock(&engine.clock());
     GameUtil::bindRandom(&engine.random());

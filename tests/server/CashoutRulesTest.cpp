@@ -12,26 +12,26 @@ class CashoutRules : public ServiceFixture {
 };
 
 TEST_F(CashoutRules, RedPacketTiersNeedEveryConditionAndPayOnce) {
-    // Tier 1 is 1.0 yuan: satisfaction 50, level 3, two login days.
+    // The first tier is 1.5 yuan: satisfaction 30, level 2, two login days.
     EXPECT_EQ(draw(0.7f, 1), 63) << "no such tier";
-    EXPECT_EQ(draw(1.0f, 1), 63) << "balance";
-    edit([](PlayerState& s) { s.redPacket = 150; });
-    EXPECT_EQ(draw(1.0f, 1), 63) << "login days";
+    EXPECT_EQ(draw(1.5f, 1), 63) << "balance";
+    edit([](PlayerState& s) { s.redPacket = 200; });
+    EXPECT_EQ(draw(1.5f, 1), 63) << "login days";
     advanceMinutes(24 * 60);
-    EXPECT_EQ(draw(1.0f, 1), 63) << "satisfaction";
-    edit([](PlayerState& s) { s.satisfaction = 50; });
-    EXPECT_EQ(draw(1.0f, 1), 63) << "level";
-    edit([](PlayerState& s) { s.levelHundredths = 399; });
-    EXPECT_EQ(draw(1.0f, 1), 1);
+    EXPECT_EQ(draw(1.5f, 1), 63) << "satisfaction";
+    edit([](PlayerState& s) { s.satisfaction = 30; });
+    EXPECT_EQ(draw(1.5f, 1), 63) << "level";
+    edit([](PlayerState& s) { s.levelHundredths = 299; });
+    EXPECT_EQ(draw(1.5f, 1), 1);
     EXPECT_EQ(state().redPacket, 50);
     edit([](PlayerState& s) { s.redPacket = 500; });
-    EXPECT_EQ(draw(1.0f, 1), 62) << "tier paid before";
+    EXPECT_EQ(draw(1.5f, 1), 62) << "tier paid before";
     const Json tiers = ok(ApiType::gameInfo)["red_packet"];
-    EXPECT_TRUE(tiers[1]["withdraw"].get<bool>());
-    EXPECT_FALSE(tiers[0]["withdraw"].get<bool>());
+    EXPECT_TRUE(tiers[0]["withdraw"].get<bool>());
+    EXPECT_FALSE(tiers[1]["withdraw"].get<bool>());
     const Json records = ok(ApiType::drawRecords, params({{"type", Json::array({0, 1})}}));
     ASSERT_EQ(records["items"].size(), 1u);
-    EXPECT_FLOAT_EQ(records["items"][0]["amount"].get<float>(), 1.0f);
+    EXPECT_FLOAT_EQ(records["items"][0]["amount"].get<float>(), 1.5f);
     EXPECT_TRUE(ok(ApiType::drawRecords, params({{"type", Json::array({2})}}))["items"].empty());
     expectBooksHold();
 }

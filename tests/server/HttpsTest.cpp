@@ -108,6 +108,12 @@ TEST_F(Https, EverySpoiledRequestIsRefusedWithItsCodeAndChangesNothing) {
          [](SignedCall& c) { c.body = "{\"pad\":\"" + std::string(70 * 1024, 'x') + "\"}"; }, 3},
         {"not JSON", [](SignedCall& c) { c.body = "field_index=0"; }, 3},
         {"JSON but no object", [](SignedCall& c) { c.body = "[0,0,1]"; }, 3},
+        {"nested thousands deep",
+         [](SignedCall& c) {
+             c.body = R"({"field_index":0,"crop_index":0,"status":1,"x":)" + std::string(20000, '[') +
+                      std::string(20000, ']') + "}";
+         },
+         3},
         {"wrong member type", [](SignedCall& c) { c.params["field_index"] = "zero"; }, 3},
         {"index out of range", [](SignedCall& c) { c.params["field_index"] = 99; }, 3},
     };
@@ -204,6 +210,26 @@ TEST(DataFolderSetup, WritesSecretsPrivatelyAndKeepsThemAcrossStarts) {
     EXPECT_THROW(broken.prepare(), SetupError);
     std::ifstream kept(folder.settingsFile());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{broken");
+}
+
+TEST(DataFolderSetup, TheDailyRenewalZoneIsASetting) {
+    TempDir dir;
+    DataFolder folder(dir.path());
+    folder.prepare();
+    EXPECT_FALSE(folder.settings().utcOffsetMinutes);
+    auto settings = Json::parse(std::ifstream(folder.settingsFile()));
+    for (const auto& [value, accepted] :
+         std::vector<std::pair<Json, bool>>{{480, true}, {"480", false}, {5000, false}}) {
+        settings["utc_offset_minutes"] = value;
+        DataFolder::writeFileAtomically(folder.settingsFile(), settings.dump(), true);
+        DataFolder again(dir.path());
+        if (accepted) {
+            again.prepare();
+            EXPECT_EQ(again.settings().utcOffsetMinutes, 480);
+        } else {
+            EXPECT_THROW(again.prepare(), SetupError) << value.dump();
+        }
+    }
 }
 
 }  // namespace

@@ -218,6 +218,7 @@ void Animator::onDisable() {
 }
 
 int Animator::indexOf(std::string_view state) const {
+    if (state.empty()) return -1;  // an unnamed state (already reported) cannot be reached
     for (std::size_t i = 0; i < states_.size(); ++i)
         if (states_[i].name == state) return static_cast<int>(i);
     return -1;

@@ -14,10 +14,18 @@ enum class LogLevel { Debug, Info, Warn, Error };
 
 void logLine(LogLevel level, std::string_view text);
 
-inline void logDebug(std::string_view text) { logLine(LogLevel::Debug, text); }
-inline void logInfo(std::string_view text) { logLine(LogLevel::Info, text); }
-inline void logWarn(std::string_view text) { logLine(LogLevel::Warn, text); }
-inline void logError(std::string_view text) { logLine(LogLevel::Error, text); }
+inline void logDebug(std::string_view text) {
+    logLine(LogLevel::Debug, text);
+}
+inline void logInfo(std::string_view text) {
+    logLine(LogLevel::Info, text);
+}
+inline void logWarn(std::string_view text) {
+    logLine(LogLevel::Warn, text);
+}
+inline void logError(std::string_view text) {
+    logLine(LogLevel::Error, text);
+}
 
 template <typename... Args>
 void logf(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
@@ -34,7 +42,7 @@ struct LogEntry {
 
 // Records every line logged while it exists. Captures nest; each sees all lines.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -44,7 +52,7 @@ public:
     bool contains(std::string_view fragment) const;
     void clear() { entries_.clear(); }
 
-private:
+  private:
     friend void logLine(LogLevel, std::string_view);
     std::vector<LogEntry> entries_;
 };

@@ -152,6 +152,33 @@ Vec2 Canvas::worldToScreenPoint(const Camera* camera, Vec3 world) {
     return camera ? camera->worldToScreenPoint(world).xy() : world.xy();
 }
 
+std::array<Vec3, 4> Canvas::worldCorners(const Node& rect) {
+    Rect r = rect.localRect();
+    Affine m = rect.localToWorld();
+    float z = rect.worldPosition().z;
+    auto at = [&](float x, float y) { return Vec3{m.apply({x, y}), z}; };
+    return {at(r.x, r.y), at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height), at(r.x + r.width, r.y)};
+}
+
+bool Canvas::rectContainsScreenPoint(const Node& rect, Vec2 screen, const Camera* camera) {
+    return rect.localRect().contains(screenToLocalPoint(rect, screen, camera));
+}
+
+Rect Canvas::relativeBounds(const Node& space, const Node& target) {
+    Affine toSpace = space.worldToLocal() * target.localToWorld();
+    Rect r = target.localRect();
+    Vec2 points[4] = {toSpace.apply({r.x, r.y}), toSpace.apply({r.x + r.width, r.y}),
+                      toSpace.apply({r.x, r.y + r.height}), toSpace.apply({r.x + r.width, r.y + r.height})};
+    float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (auto& p : points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
 Vec2 Canvas::screenPointOf(const Node& node) {
     if (Canvas* canvas = of(node)) {
         Canvas* root = canvas->rootCanvas();

@@ -10,6 +10,7 @@
 //
 // Nested canvases belong to their parent canvas unless overrideSorting gives them their own place in
 // the drawing and hit order.
+#include <array>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -65,6 +66,12 @@ class Canvas : public Component {
     // With camera = nullptr world coordinates are screen pixels (overlay canvases).
     static Vec2 screenToLocalPoint(const Node& rect, Vec2 screen, const Camera* camera);
     static Vec2 worldToScreenPoint(const Camera* camera, Vec3 world);
+    // The rect's corners in world space: lower left, upper left, upper right, lower right.
+    static std::array<Vec3, 4> worldCorners(const Node& rect);
+    // Whether the screen point falls inside the node's rect as the camera sees it.
+    static bool rectContainsScreenPoint(const Node& rect, Vec2 screen, const Camera* camera);
+    // Bounding box of target's rect in the local space of `space` (e.g. a child relative to a mask).
+    static Rect relativeBounds(const Node& space, const Node& target);
     // The centre of a node on screen: the middle of its rect for UI nodes, its world position (or the
     // centre of its hit shape) through the main camera for world nodes. For tests that tap things.
     static Vec2 screenPointOf(const Node& node);

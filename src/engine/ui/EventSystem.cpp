@@ -164,7 +164,13 @@ void EventSystem::pointerMove(Vec2 screenPoint) {
         clickEligible_ = false;
         if (Node* drag = dragHandler_.get()) {
             pointer_.dragging = true;
-            execute<DragHandler>(drag, [&](DragHandler& h) { h.onBeginDrag(pointer_); });
+            // A drag taken over by another node (a list under a row's button) ends the press at once,
+            // so the button stops showing pressed while the list scrolls.
+            if (Node* up = upHandler_.get(); up && up != drag) {
+                upHandler_.reset();
+                execute<PointerUpHandler>(up, [&](PointerUpHandler& h) { h.onPointerUp(pointer_); });
+            }
+            execute<DragHandler>(dragHandler_.get(), [&](DragHandler& h) { h.onBeginDrag(pointer_); });
         }
     }
     if (pointer_.dragging)

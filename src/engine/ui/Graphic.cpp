@@ -40,7 +40,7 @@ Canvas* Graphic::canvas() const {
 
 bool Graphic::raycast(Vec2 screenPoint, const Camera* camera) const {
     if (!node().hasRect()) return false;
-    if (!node().localRect().contains(Canvas::screenToLocalPoint(node(), screenPoint, camera))) return false;
+    if (!Canvas::rectContainsScreenPoint(node(), screenPoint, camera)) return false;
     if (!CanvasGroup::blocksRaycastsAt(node())) return false;
     if (!RectMask::passes(node(), screenPoint, camera)) return false;
     for (const Node* n = &node(); n; n = n->parent())

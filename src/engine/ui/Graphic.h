@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/UiMesh.h"
 
 namespace engine {
 
@@ -36,6 +37,13 @@ class Graphic : public Component {
     Color drawColor() const;
     // The canvas that draws this graphic; nullptr on a world node.
     Canvas* canvas() const;
+
+    // A graphic that draws triangles of its own fills the mesh and returns true; the renderer then
+    // draws the mesh instead of the graphic's usual picture or rect.
+    virtual bool buildMesh(UiMesh& mesh) const {
+        (void)mesh;
+        return false;
+    }
 
     // Whether a tap at the screen point lands on this graphic: inside its rect, not clipped by a
     // mask, not in a subtree whose group lets taps through, and accepted by every input filter on

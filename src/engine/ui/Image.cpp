@@ -32,7 +32,7 @@ struct FieldCodec<FillMethod> {
 void Image::reflect(Reflect<Image>& r) {
     reflectBase(r);
     r.field("sprite", &Image::sprite_)
-        .field("type", &Image::type_)
+        .field("imageType", &Image::type_)  // "type" names the component in a prefab
         .field("fillMethod", &Image::fillMethod_)
         .field("fillOrigin", &Image::fillOrigin_)
         .field("fillClockwise", &Image::fillClockwise_)

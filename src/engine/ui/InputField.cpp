@@ -56,6 +56,14 @@ Label* InputField::textComponent() const {
 Label* InputField::placeholder() const {
     return placeholder_.get();
 }
+void InputField::setTextComponent(Label* label) {
+    textComponent_ = Ref<Label>(label);
+    refreshLabels();
+}
+void InputField::setPlaceholder(Label* label) {
+    placeholder_ = Ref<Label>(label);
+    refreshLabels();
+}
 
 void InputField::setCharacterLimit(int limit) {
     characterLimit_ = limit < 0 ? 0 : limit;

@@ -29,7 +29,9 @@ class InputField : public Component, public SelectHandler, public TextInputHandl
     bool interactable() const { return interactable_; }
     void setInteractable(bool value) { interactable_ = value; }
     Label* textComponent() const;
+    void setTextComponent(Label* label);
     Label* placeholder() const;
+    void setPlaceholder(Label* label);
 
     bool isFocused() const { return focused_; }
     // Focus from code (through the event system when there is one).

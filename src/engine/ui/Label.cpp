@@ -53,6 +53,7 @@ const std::vector<TextRun>& Label::parsedRuns() const {
         cache_.fontSize = fontSize_;
         cache_.color = color_;
         cache_.richText = richText_;
+        ++cache_.version;
     }
     return cache_.runs;
 }
@@ -93,10 +94,25 @@ TextLine makeLine(const std::vector<Glyph>& glyphs, std::size_t begin, std::size
 }  // namespace
 
 std::vector<TextLine> Label::layoutLines(float maxWidth, float scale) const {
+    if (!std::isfinite(scale) || scale <= 0.f) scale = 1.f;
+    if (!std::isfinite(maxWidth) || maxWidth < 0.f) maxWidth = 0.f;
+    parsedRuns();
+    LayoutCache& c = layoutCache_;
+    if (c.runsVersion != cache_.version || c.metrics != TextMetrics::generation() || c.maxWidth != maxWidth ||
+        c.scale != scale) {
+        c.lines = measureLines(maxWidth, scale);
+        c.runsVersion = cache_.version;
+        c.metrics = TextMetrics::generation();
+        c.maxWidth = maxWidth;
+        c.scale = scale;
+    }
+    return c.lines;
+}
+
+std::vector<TextLine> Label::measureLines(float maxWidth, float scale) const {
     const auto& runs = parsedRuns();
     const TextMetrics& metrics = TextMetrics::current();
-    if (!std::isfinite(scale) || scale <= 0.f) scale = 1.f;
-    bool wrapping = std::isfinite(maxWidth) && maxWidth > 0.f;
+    bool wrapping = maxWidth > 0.f;
     float emptyHeight = metrics.measure("", static_cast<float>(fontSize_) * scale).y;
 
     std::vector<Glyph> glyphs;
@@ -156,16 +172,26 @@ float Label::bestFitScale() const {
     Vec2 box = node().rectSize();
     if (box.x <= 0.f || box.y <= 0.f) return 1.f;
     int minimum = std::clamp(bestFitMinSize_, 1, fontSize_);
+    parsedRuns();
+    FitCache& c = fitCache_;
+    if (c.runsVersion == cache_.version && c.metrics == TextMetrics::generation() && c.box == box &&
+        c.wrap == wrap_ && c.lineSpacing == lineSpacing_ && c.minimum == minimum)
+        return c.scale;
+    float chosen = static_cast<float>(minimum) / static_cast<float>(fontSize_);
     for (int size = fontSize_; size >= minimum; --size) {
         float scale = static_cast<float>(size) / static_cast<float>(fontSize_);
         float height = 0, widest = 0;
-        for (auto& line : layoutLines(wrap_ ? box.x : 0.f, scale)) {
+        for (auto& line : measureLines(wrap_ ? box.x : 0.f, scale)) {
             height += line.height * lineSpacing_;
             widest = std::max(widest, line.width);
         }
-        if (height <= box.y + 0.01f && (wrap_ || widest <= box.x + 0.01f)) return scale;
+        if (height <= box.y + 0.01f && (wrap_ || widest <= box.x + 0.01f)) {
+            chosen = scale;
+            break;
+        }
     }
-    return static_cast<float>(minimum) / static_cast<float>(fontSize_);
+    c = {cache_.version, TextMetrics::generation(), box, wrap_, lineSpacing_, minimum, chosen};
+    return chosen;
 }
 
 std::vector<TextLine> Label::lines() const {

@@ -2,6 +2,7 @@
 // A text on a UI rect, with the rich-text subset of RichText. Size questions (preferred width and
 // height, wrapping, best fit) go through TextMetrics::current(), so layouts computed headless match
 // what a backend with real fonts reports for the same metrics.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,14 +66,35 @@ class Label : public Graphic {
     bool richText_ = true;
     float lineSpacing_ = 1.f;
 
+    // Layout is measured glyph by glyph, which real fonts make costly; the renderer asks every
+    // frame, so the last answers are kept until the text, the box or the metrics change.
     struct RunCache {
         std::string text;
         int fontSize = -1;
         Color color;
         bool richText = true;
         std::vector<TextRun> runs;
+        std::uint64_t version = 0;
     };
+    struct LayoutCache {
+        std::uint64_t runsVersion = 0;
+        std::uint64_t metrics = ~0ull;
+        float maxWidth = -1, scale = -1;
+        std::vector<TextLine> lines;
+    };
+    struct FitCache {
+        std::uint64_t runsVersion = 0;
+        std::uint64_t metrics = ~0ull;
+        Vec2 box{-1, -1};
+        bool wrap = false;
+        float lineSpacing = 0;
+        int minimum = 0;
+        float scale = 1;
+    };
+    std::vector<TextLine> measureLines(float maxWidth, float scale) const;
     mutable RunCache cache_;
+    mutable LayoutCache layoutCache_;
+    mutable FitCache fitCache_;
 };
 
 }  // namespace engine

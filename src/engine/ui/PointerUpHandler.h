@@ -1,5 +1,6 @@
 #pragma once
-// Sent to the handler that took the press, wherever the pointer is released.
+// Sent to the handler that took the press, wherever the pointer is released (or as soon as a
+// drag of another node takes the pointer over).
 #include "engine/ui/PointerEventData.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 namespace engine {
 
 bool RectMask::contains(Vec2 screenPoint, const Camera* camera) const {
-    return node().localRect().contains(Canvas::screenToLocalPoint(node(), screenPoint, camera));
+    return Canvas::rectContainsScreenPoint(node(), screenPoint, camera);
 }
 
 bool RectMask::passes(const Node& node, Vec2 screenPoint, const Camera* camera) {

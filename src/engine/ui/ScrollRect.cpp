@@ -83,18 +83,7 @@ Rect ScrollRect::viewBounds() const {
 Rect ScrollRect::contentBounds() const {
     Node* c = content_.get();
     if (!c) return {};
-    Affine toView = viewport()->worldToLocal() * c->localToWorld();
-    Rect r = c->localRect();
-    Vec2 points[4] = {toView.apply({r.x, r.y}), toView.apply({r.x + r.width, r.y}),
-                      toView.apply({r.x, r.y + r.height}), toView.apply({r.x + r.width, r.y + r.height})};
-    float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
-    for (auto& p : points) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    Rect bounds{minX, minY, maxX - minX, maxY - minY};
+    Rect bounds = Canvas::relativeBounds(*viewport(), *c);
     // Content smaller than the view acts view-sized, so it rests where its pivot says.
     Rect view = viewBounds();
     Vec2 pivot = c->rectLayout().pivot;

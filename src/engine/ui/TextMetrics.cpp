@@ -4,6 +4,7 @@
 
 namespace engine {
 namespace {
+std::uint64_t installedGeneration = 0;
 std::shared_ptr<const TextMetrics>& installed() {
     static std::shared_ptr<const TextMetrics> metrics = std::make_shared<HeadlessTextMetrics>();
     return metrics;
@@ -16,6 +17,11 @@ const TextMetrics& TextMetrics::current() {
 
 void TextMetrics::setCurrent(std::shared_ptr<const TextMetrics> metrics) {
     installed() = metrics ? std::move(metrics) : std::make_shared<HeadlessTextMetrics>();
+    ++installedGeneration;
+}
+
+std::uint64_t TextMetrics::generation() {
+    return installedGeneration;
 }
 
 }  // namespace engine

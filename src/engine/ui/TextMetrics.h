@@ -2,6 +2,7 @@
 // How wide and high a piece of text is at a font size, in canvas units. Labels lay out and report
 // their preferred size through the process-wide instance; the headless one is used until a backend
 // with real fonts installs its own.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -18,6 +19,8 @@ class TextMetrics {
     static const TextMetrics& current();
     // nullptr restores the headless metrics.
     static void setCurrent(std::shared_ptr<const TextMetrics> metrics);
+    // Changes whenever setCurrent installs other metrics, so cached layouts know to measure again.
+    static std::uint64_t generation();
 };
 
 }  // namespace engine

@@ -39,6 +39,22 @@ const protocol::ApiEntry* route(std::string_view path) {
     return entry && entry->host != HostKind::log ? entry : nullptr;
 }
 
+// No operation takes values nested deeper than a list in an object; a body nested thousands deep would
+// only serve to exhaust the stack of whatever walks it recursively later.
+constexpr int kMaxNesting = 8;
+
+bool nestedTooDeep(const Json& root) {
+    std::vector<std::pair<const Json*, int>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth > kMaxNesting) return true;
+        for (const auto& child : *value) pending.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
+
 }  // namespace
 
 HttpFrontEnd::HttpFrontEnd(GameService& service, FrontEndOptions options)
@@ -48,6 +64,8 @@ HttpFrontEnd::HttpFrontEnd(GameService& service, FrontEndOptions options)
     // Bodies up to this size are read so that an oversized one gets an envelope; beyond it the
     // connection is answered 413 without reading further.
     http_->set_payload_max_length(1024 * 1024);
+    // Answers are small; without this each one waits for the peer's delayed acknowledgement (~40 ms).
+    http_->set_tcp_nodelay(true);
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
     const int threads = options_.threads;
@@ -113,6 +131,7 @@ HttpFrontEnd::Answer HttpFrontEnd::handlePost(
     Json params = Json::parse(body, nullptr, false);
     if (params.is_discarded() || !params.is_object())
         return {200, refusal(ErrorCode::Para, "body is not a JSON object", "参数错误")};
+    if (nestedTooDeep(params)) return {200, refusal(ErrorCode::Para, "body nested too deep", "参数错误")};
 
     ServiceRequest request;
     request.api = entry->type;

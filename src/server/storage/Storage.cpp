@@ -57,10 +57,18 @@ const char* const kMigrations[] = {
 
 Storage::Storage(Database& db) : db_(db) {}
 
+StatementLease Storage::prepared(const char* sql) {
+    auto& slot = statements_[sql];
+    if (!slot) slot = std::make_unique<Statement>(db_, sql);
+    return StatementLease(*slot);
+}
+
 void Storage::migrate() {
-    Statement version(db_, "PRAGMA user_version");
-    version.step();
-    const auto current = version.columnInt(0);
+    const auto current = [this] {
+        auto version = prepared("PRAGMA user_version");
+        version->step();
+        return version->columnInt(0);
+    }();
     const auto target = static_cast<std::int64_t>(std::size(kMigrations));
     if (current > target)
         throw DatabaseError("database schema " + std::to_string(current) + " is newer than this server");
@@ -74,91 +82,92 @@ void Storage::migrate() {
 
 std::int64_t Storage::createPlayer(const std::string& wxCode, const std::string& inviteCode,
                                    std::int64_t nowMs) {
-    Statement insert(db_,
-                     "INSERT INTO players(wx_code, invite_code, created_ms, state) VALUES(?, ?, ?, '{}')");
-    insert.bind(1, wxCode).bind(2, inviteCode).bind(3, nowMs).run();
+    auto insert =
+        prepared("INSERT INTO players(wx_code, invite_code, created_ms, state) VALUES(?, ?, ?, '{}')");
+    insert->bind(1, wxCode).bind(2, inviteCode).bind(3, nowMs).run();
     return db_.lastInsertId();
 }
 
 std::optional<std::int64_t> Storage::findPlayerByCode(const std::string& wxCode) {
-    Statement query(db_, "SELECT mid FROM players WHERE wx_code = ?");
-    query.bind(1, wxCode);
-    if (!query.step()) return std::nullopt;
-    return query.columnInt(0);
+    auto query = prepared("SELECT mid FROM players WHERE wx_code = ?");
+    query->bind(1, wxCode);
+    if (!query->step()) return std::nullopt;
+    return query->columnInt(0);
 }
 
 std::optional<std::int64_t> Storage::findPlayerByInviteCode(const std::string& inviteCode) {
-    Statement query(db_, "SELECT mid FROM players WHERE invite_code = ?");
-    query.bind(1, inviteCode);
-    if (!query.step()) return std::nullopt;
-    return query.columnInt(0);
+    auto query = prepared("SELECT mid FROM players WHERE invite_code = ?");
+    query->bind(1, inviteCode);
+    if (!query->step()) return std::nullopt;
+    return query->columnInt(0);
 }
 
 PlayerState Storage::loadPlayer(std::int64_t mid) {
-    Statement query(db_, "SELECT state FROM players WHERE mid = ?");
-    query.bind(1, mid);
-    if (!query.step()) throw std::invalid_argument("no player " + std::to_string(mid));
-    PlayerState state = readState(query.columnText(0));
+    auto query = prepared("SELECT state FROM players WHERE mid = ?");
+    query->bind(1, mid);
+    if (!query->step()) throw std::invalid_argument("no player " + std::to_string(mid));
+    PlayerState state = readState(query->columnText(0));
     state.mid = mid;
     return state;
 }
 
 void Storage::savePlayer(const PlayerState& state) {
-    Statement update(db_, "UPDATE players SET state = ?, inviter_mid = ? WHERE mid = ?");
-    update.bind(1, writeState(state))
+    auto update = prepared("UPDATE players SET state = ?, inviter_mid = ? WHERE mid = ?");
+    update->bind(1, writeState(state))
         .bind(2, state.inviteMid > 0 ? state.inviteMid : 0)
         .bind(3, state.mid)
         .run();
 }
 
 std::vector<std::int64_t> Storage::playerIds() {
-    Statement query(db_, "SELECT mid FROM players ORDER BY mid");
+    auto query = prepared("SELECT mid FROM players ORDER BY mid");
     std::vector<std::int64_t> ids;
-    while (query.step()) ids.push_back(query.columnInt(0));
+    while (query->step()) ids.push_back(query->columnInt(0));
     return ids;
 }
 
 std::vector<std::int64_t> Storage::invitees(std::int64_t inviterMid) {
-    Statement query(db_, "SELECT mid FROM players WHERE inviter_mid = ? ORDER BY mid");
-    query.bind(1, inviterMid);
+    auto query = prepared("SELECT mid FROM players WHERE inviter_mid = ? ORDER BY mid");
+    query->bind(1, inviterMid);
     std::vector<std::int64_t> ids;
-    while (query.step()) ids.push_back(query.columnInt(0));
+    while (query->step()) ids.push_back(query->columnInt(0));
     return ids;
 }
 
 void Storage::storeToken(const std::string& tokenHash, std::int64_t mid, std::int64_t expiresMs) {
-    Statement insert(db_, "INSERT OR REPLACE INTO tokens(hash, mid, expires_ms) VALUES(?, ?, ?)");
-    insert.bind(1, tokenHash).bind(2, mid).bind(3, expiresMs).run();
+    auto insert = prepared("INSERT OR REPLACE INTO tokens(hash, mid, expires_ms) VALUES(?, ?, ?)");
+    insert->bind(1, tokenHash).bind(2, mid).bind(3, expiresMs).run();
 }
 
 std::optional<std::int64_t> Storage::lookupToken(const std::string& tokenHash, std::int64_t nowMs) {
-    Statement query(db_, "SELECT mid FROM tokens WHERE hash = ? AND expires_ms > ?");
-    query.bind(1, tokenHash).bind(2, nowMs);
-    if (!query.step()) return std::nullopt;
-    return query.columnInt(0);
+    auto query = prepared("SELECT mid FROM tokens WHERE hash = ? AND expires_ms > ?");
+    query->bind(1, tokenHash).bind(2, nowMs);
+    if (!query->step()) return std::nullopt;
+    return query->columnInt(0);
 }
 
 bool Storage::recordTrace(const std::string& trace, const std::string& date, std::int64_t nowMs) {
-    Statement insert(db_, "INSERT OR IGNORE INTO traces(trace, date, seen_ms) VALUES(?, ?, ?)");
-    insert.bind(1, trace).bind(2, date).bind(3, nowMs).run();
+    auto insert = prepared("INSERT OR IGNORE INTO traces(trace, date, seen_ms) VALUES(?, ?, ?)");
+    insert->bind(1, trace).bind(2, date).bind(3, nowMs).run();
     return sqlite3_changes(db_.handle()) == 1;
 }
 
 void Storage::pruneTraces(std::int64_t olderThanMs) {
-    Statement erase(db_, "DELETE FROM traces WHERE seen_ms < ?");
-    erase.bind(1, olderThanMs).run();
+    auto erase = prepared("DELETE FROM traces WHERE seen_ms < ?");
+    erase->bind(1, olderThanMs).run();
 }
 
 bool Storage::useTransaction(const std::string& transId, std::int64_t mid, std::int64_t nowMs) {
-    Statement insert(db_, "INSERT OR IGNORE INTO video_transactions(trans_id, mid, time_ms) VALUES(?, ?, ?)");
-    insert.bind(1, transId).bind(2, mid).bind(3, nowMs).run();
+    auto insert =
+        prepared("INSERT OR IGNORE INTO video_transactions(trans_id, mid, time_ms) VALUES(?, ?, ?)");
+    insert->bind(1, transId).bind(2, mid).bind(3, nowMs).run();
     return sqlite3_changes(db_.handle()) == 1;
 }
 
 void Storage::addWithdrawal(const WithdrawalRow& row) {
-    Statement insert(db_,
-                     "INSERT INTO withdrawals(mid, type, amount, time_ms, type_name) VALUES(?, ?, ?, ?, ?)");
-    insert.bind(1, row.mid)
+    auto insert =
+        prepared("INSERT INTO withdrawals(mid, type, amount, time_ms, type_name) VALUES(?, ?, ?, ?, ?)");
+    insert->bind(1, row.mid)
         .bind(2, row.type)
         .bind(3, row.amount)
         .bind(4, row.timeMs)
@@ -167,38 +176,38 @@ void Storage::addWithdrawal(const WithdrawalRow& row) {
 }
 
 std::vector<WithdrawalRow> Storage::withdrawals(std::int64_t mid, const std::vector<int>& types) {
-    Statement query(
-        db_, "SELECT type, amount, time_ms, type_name FROM withdrawals WHERE mid = ? ORDER BY id DESC");
-    query.bind(1, mid);
+    auto query =
+        prepared("SELECT type, amount, time_ms, type_name FROM withdrawals WHERE mid = ? ORDER BY id DESC");
+    query->bind(1, mid);
     std::vector<WithdrawalRow> rows;
-    while (query.step()) {
+    while (query->step()) {
         WithdrawalRow row;
         row.mid = mid;
-        row.type = static_cast<int>(query.columnInt(0));
+        row.type = static_cast<int>(query->columnInt(0));
         if (std::find(types.begin(), types.end(), row.type) == types.end()) continue;
-        row.amount = query.columnInt(1);
-        row.timeMs = query.columnInt(2);
-        row.typeName = query.columnText(3);
+        row.amount = query->columnInt(1);
+        row.timeMs = query->columnInt(2);
+        row.typeName = query->columnText(3);
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
 std::vector<WithdrawalRow> Storage::recentWithdrawals(std::int64_t afterMs, int limit) {
-    Statement query(db_,
-                    "SELECT w.mid, w.type, w.amount, w.time_ms, w.type_name, p.state FROM withdrawals w "
-                    "JOIN players p ON p.mid = w.mid WHERE w.time_ms > ? ORDER BY w.id DESC LIMIT ?");
-    query.bind(1, afterMs).bind(2, limit);
+    auto query = prepared(
+        "SELECT w.mid, w.type, w.amount, w.time_ms, w.type_name, p.state FROM withdrawals w "
+        "JOIN players p ON p.mid = w.mid WHERE w.time_ms > ? ORDER BY w.id DESC LIMIT ?");
+    query->bind(1, afterMs).bind(2, limit);
     std::vector<WithdrawalRow> rows;
-    while (query.step()) {
+    while (query->step()) {
         WithdrawalRow row;
-        row.mid = query.columnInt(0);
-        row.type = static_cast<int>(query.columnInt(1));
-        row.amount = query.columnInt(2);
-        row.timeMs = query.columnInt(3);
-        row.typeName = query.columnText(4);
+        row.mid = query->columnInt(0);
+        row.type = static_cast<int>(query->columnInt(1));
+        row.amount = query->columnInt(2);
+        row.timeMs = query->columnInt(3);
+        row.typeName = query->columnText(4);
         try {
-            const PlayerState state = readState(query.columnText(5));
+            const PlayerState state = readState(query->columnText(5));
             row.nick = state.nick;
             row.image = state.image;
         } catch (const std::invalid_argument&) {
@@ -211,35 +220,36 @@ std::vector<WithdrawalRow> Storage::recentWithdrawals(std::int64_t afterMs, int 
 
 void Storage::addLedger(std::int64_t mid, const std::string& currency, Cents amount,
                         const std::string& reason, std::int64_t nowMs) {
-    Statement insert(db_, "INSERT INTO ledger(mid, currency, amount, reason, time_ms) VALUES(?, ?, ?, ?, ?)");
-    insert.bind(1, mid).bind(2, currency).bind(3, amount).bind(4, reason).bind(5, nowMs).run();
+    auto insert =
+        prepared("INSERT INTO ledger(mid, currency, amount, reason, time_ms) VALUES(?, ?, ?, ?, ?)");
+    insert->bind(1, mid).bind(2, currency).bind(3, amount).bind(4, reason).bind(5, nowMs).run();
 }
 
 Cents Storage::ledgerSum(std::int64_t mid, const std::string& currency) {
-    Statement query(db_, "SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE mid = ? AND currency = ?");
-    query.bind(1, mid).bind(2, currency);
-    query.step();
-    return query.columnInt(0);
+    auto query = prepared("SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE mid = ? AND currency = ?");
+    query->bind(1, mid).bind(2, currency);
+    query->step();
+    return query->columnInt(0);
 }
 
 Cents Storage::ledgerSum(std::int64_t mid, const std::string& currency, const std::string& reason) {
-    Statement query(
-        db_, "SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE mid = ? AND currency = ? AND reason = ?");
-    query.bind(1, mid).bind(2, currency).bind(3, reason);
-    query.step();
-    return query.columnInt(0);
+    auto query =
+        prepared("SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE mid = ? AND currency = ? AND reason = ?");
+    query->bind(1, mid).bind(2, currency).bind(3, reason);
+    query->step();
+    return query->columnInt(0);
 }
 
 void Storage::addEvent(std::int64_t mid, std::int64_t receivedMs, const std::string& body) {
-    Statement insert(db_, "INSERT INTO events(received_ms, mid, body) VALUES(?, ?, ?)");
-    insert.bind(1, receivedMs).bind(2, mid).bind(3, body).run();
+    auto insert = prepared("INSERT INTO events(received_ms, mid, body) VALUES(?, ?, ?)");
+    insert->bind(1, receivedMs).bind(2, mid).bind(3, body).run();
 }
 
 std::vector<EventRow> Storage::events() {
-    Statement query(db_, "SELECT id, received_ms, mid, body FROM events ORDER BY id");
+    auto query = prepared("SELECT id, received_ms, mid, body FROM events ORDER BY id");
     std::vector<EventRow> rows;
-    while (query.step())
-        rows.push_back({query.columnInt(0), query.columnInt(1), query.columnInt(2), query.columnText(3)});
+    while (query->step())
+        rows.push_back({query->columnInt(0), query->columnInt(1), query->columnInt(2), query->columnText(3)});
     return rows;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/game/PlayerState.h"
@@ -25,6 +27,19 @@ struct EventRow {
     std::int64_t receivedMs = 0;
     std::int64_t mid = 0;
     std::string body;
+};
+
+// A cached statement in use; reset when the lease ends so that no read stays open on the connection.
+class StatementLease {
+  public:
+    explicit StatementLease(Statement& statement) : statement_(statement) {}
+    ~StatementLease() { statement_.reset(); }
+    StatementLease(const StatementLease&) = delete;
+    StatementLease& operator=(const StatementLease&) = delete;
+    Statement* operator->() { return &statement_; }
+
+  private:
+    Statement& statement_;
 };
 
 // The server's tables behind typed operations. Callers hold the transaction; every statement here is
@@ -69,7 +84,12 @@ class Storage {
     std::vector<EventRow> events();
 
   private:
+    // Statements are prepared once per connection and reused; keyed by the SQL text's address, since every
+    // statement is a string literal.
+    StatementLease prepared(const char* sql);
+
     Database& db_;
+    std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
 };
 
 }  // namespace server

@@ -129,6 +129,28 @@ TEST_F(CanvasTest, MainCameraPrefersTheTaggedActiveOne) {
     EXPECT_EQ(Camera::main(), first);
 }
 
+TEST_F(CanvasTest, CornersBoundsAndContainmentOfRects) {
+    Screen::setSize({1500, 2668});  // scale 2: canvas units are two pixels
+    Canvas* canvas = makeCanvas("Canvas");
+    Node* box = makeRect(&canvas->node(), "Box", {100, 50}, {10, 20});
+    canvas->refreshLayout();
+    auto corners = Canvas::worldCorners(*box);
+    // Lower left, upper left, upper right, lower right, in pixels on an overlay canvas.
+    expectNear(corners[0].xy(), {750 + 2 * (10 - 50), 1334 + 2 * (20 - 25)});
+    expectNear(corners[1].xy(), {750 + 2 * (10 - 50), 1334 + 2 * (20 + 25)});
+    expectNear(corners[2].xy(), {750 + 2 * (10 + 50), 1334 + 2 * (20 + 25)});
+    expectNear(corners[3].xy(), {750 + 2 * (10 + 50), 1334 + 2 * (20 - 25)});
+    EXPECT_EQ(Canvas::relativeBounds(canvas->node(), *box), (Rect{-40, -5, 100, 50}));
+    EXPECT_TRUE(Canvas::rectContainsScreenPoint(*box, {750 + 2 * 59, 1334}, nullptr));
+    EXPECT_FALSE(Canvas::rectContainsScreenPoint(*box, {750 + 2 * 61, 1334}, nullptr));
+
+    box->setLocalEulerAngles({0, 0, 90});  // turned on its side
+    Rect turned = Canvas::relativeBounds(canvas->node(), *box);
+    EXPECT_NEAR(turned.width, 50, 1e-3);
+    EXPECT_NEAR(turned.height, 100, 1e-3);
+    EXPECT_TRUE(Canvas::rectContainsScreenPoint(*box, {750 + 2 * 10, 1334 + 2 * (20 + 45)}, nullptr));
+}
+
 TEST_F(CanvasTest, UiNodeWithoutRectGetsOneWhereItWasPut) {
     Canvas* canvas = makeCanvas("Canvas");
     Node* n = canvas->node().createChild("Label");

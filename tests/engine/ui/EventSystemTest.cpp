@@ -182,7 +182,9 @@ TEST_F(EventSystemTest, DragInsideAScrollAreaMovesItInsteadOfClickingTheRow) {
 
     Vec2 start = Canvas::screenPointOf(row->node());
     events.pointerDown(start);
+    EXPECT_TRUE(row->pressed());
     events.pointerMove(start + Vec2{0, 60});
+    EXPECT_FALSE(row->pressed()) << "the list took the pointer over";
     events.pointerUp(start + Vec2{0, 60});
     EXPECT_EQ(rowClicks, 0);
     EXPECT_NEAR(content->rectLayout().anchoredPosition.y, 60, 0.01);

@@ -51,6 +51,7 @@ SignedClient::SignedClient(int port, const std::filesystem::path& caFile, std::s
     http_.set_ca_cert_path(caFile.c_str());
     http_.enable_server_certificate_verification(true);
     http_.set_connection_timeout(5, 0);
+    http_.set_tcp_nodelay(true);
     http_.set_read_timeout(10, 0);
 }
 

@@ -1,0 +1,29 @@
+#include "game/net/ApiErrorReaction.h"
+
+#include "engine/core/Log.h"
+#include "game/frame/Global.h"
+
+namespace game {
+
+void ApiErrorReaction::handle(const std::optional<NetError>& error) {
+    if (!error) return;
+    Global* global = Global::instance();
+    auto toast = [&](const std::string& text) {
+        engine::logInfo("toast: " + text);
+        if (global)
+            global->showToast(text, false);
+        else
+            engine::logWarn("toast with no global controller: " + text);
+    };
+    if (error->code == static_cast<int>(NetworkError::AuthInvalid)) {
+        toast("登录失效，请重新登录");
+        if (global) global->logout();
+    } else if (error->code == static_cast<int>(NetworkError::NoNetwork)) {
+        toast("网络异常，请检查您的网络设置");
+    } else if (!error->msg.empty()) {
+        toast(error->msg);
+    }
+    engine::logDebug("error: " + std::to_string(error->code) + "," + error->msg);
+}
+
+}  // namespace game

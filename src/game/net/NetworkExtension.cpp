@@ -1,0 +1,262 @@
+#include "game/net/NetworkExtension.h"
+
+#include "engine/app/Engine.h"
+#include "engine/asset/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/data/GameUtil.h"
+#include "game/data/StoreKeys.h"
+#include "game/frame/GameAsset.h"
+#include "game/frame/Global.h"
+#include "game/frame/PageHandlers.h"
+#include "game/net/AutoSaleInfo.h"
+#include "game/net/GameRequests.h"
+#include "game/net/NetworkManager.h"
+#include "game/net/NumberText.h"
+#include "game/platform/PlatformManager.h"
+#include "protocol/records/GameInfos.h"
+
+namespace game {
+
+bool NetworkExtension::canPay = true;
+protocol::UpgradeInfo NetworkExtension::upgradeInfo;
+
+namespace {
+
+bool send(NetworkManager* manager, std::shared_ptr<BaseApiModel> model) {
+    if (!manager) manager = NetworkManager::Instance();
+    if (!manager) {
+        engine::logWarn("request dropped: the request queue is gone");
+        return false;
+    }
+    manager->addRequest(std::move(model));
+    return true;
+}
+
+void refreshMain(const protocol::GamePartInfo& info) {
+    if (Global* global = Global::instance()) global->refreshGameMainUserInfo({0, 0, 0}, true, info);
+}
+
+const std::string& deviceId() {
+    return PlatformManager::instance().appInfo.device_id;
+}
+
+}  // namespace
+
+RewardAdAccess& NetworkExtension::rewardAdAccess() {
+    static RewardAdAccess access;
+    return access;
+}
+
+std::function<void(const std::vector<protocol::ShelfStatuPtr>&)>& NetworkExtension::shelvesRebuilt() {
+    static std::function<void(const std::vector<protocol::ShelfStatuPtr>&)> hook;
+    return hook;
+}
+
+void NetworkExtension::fetchDrawSlogan(
+    NetworkManager* manager,
+    std::function<void(std::optional<std::vector<protocol::DrawSloganItem>>)> callback) {
+    const auto time = GameUtil::getPrefsValue<std::int64_t>(StoreKeys::lastFetchSloganTime, 0);
+    send(manager, GameRequests::drawSlogan(time, [callback](auto response, auto error) {
+             if (error || !response) {
+                 if (callback) callback(std::nullopt);
+                 return;
+             }
+             if (response->data.time > 0)
+                 GameUtil::savePrefsValue<std::int64_t>(StoreKeys::lastFetchSloganTime, response->data.time);
+             if (callback) callback(response->data.items);
+         }));
+}
+
+void NetworkExtension::drawFirst(NetworkManager* manager, const std::string& ecpmStr,
+                                 std::function<void(bool)> callback) {
+    auto report = [callback](bool paid) {
+        if (callback) callback(paid);
+    };
+    if (GameUtil::getPrefsValue<float>(StoreKeys::firstDrawEcpm, 0.f) > 0) {
+        report(false);
+        return;
+    }
+    const float ecpm = NumberText::toFloat(ecpmStr);
+    if (ecpm < 0.1f) {
+        report(false);
+        return;
+    }
+    send(manager, GameRequests::drawFirst(ecpm, [report, ecpm](auto response, auto error) {
+             if (error || !response) {
+                 report(false);
+                 return;
+             }
+             GameUtil::savePrefsValue<float>(StoreKeys::firstDrawEcpm, ecpm);
+             report(response->data.withdraw_value > 0);
+         }));
+}
+
+void NetworkExtension::drawCash(NetworkManager* manager, protocol::DrawCashType type, float amount,
+                                std::function<void(std::optional<protocol::GamePartInfo>)> callback) {
+    send(manager, GameRequests::drawCashAdd(amount, type, [callback](auto response, auto error) {
+             if (!callback) return;
+             if (error || !response)
+                 callback(std::nullopt);
+             else
+                 callback(response->data);
+         }));
+}
+
+void NetworkExtension::updateFieldStatu(
+    NetworkManager* manager, int fieldIndex, protocol::PlantStatu statu, int cropIndex,
+    std::function<void(std::optional<protocol::GamePartInfo>, int)> callback) {
+    send(manager,
+         GameRequests::fieldUpdate(fieldIndex, cropIndex, statu, [callback](auto response, auto error) {
+             if (!callback) return;
+             if (error || !response)
+                 callback(std::nullopt, error ? error->code : 0);
+             else
+                 callback(response->data, 1);
+         }));
+}
+
+void NetworkExtension::userUpdate(NetworkManager* manager, protocol::ADEventType type, int money,
+                                  std::function<void(const protocol::GamePartInfo&)> finished) {
+    send(manager, GameRequests::userUpdate(type, money, [finished](auto response, auto error) {
+             if (error || !response) return;
+             if (finished) finished(response->data);
+             refreshMain(response->data);
+         }));
+}
+
+void NetworkExtension::showAutoSaleInfo(NetworkManager* manager, const protocol::DateDiffTime& timeSpan) {
+    send(manager, GameRequests::autoSell(deviceId(), [timeSpan](auto response, auto error) {
+             if (error || !response || response->data.items.empty()) return;
+             if (!response->data.shelf.empty() && shelvesRebuilt()) shelvesRebuilt()(response->data.shelf);
+             Global* global = Global::instance();
+             engine::Node* canvas = global ? global->mainCanvasTrans.get() : nullptr;
+             if (!canvas) {
+                 engine::logWarn("automatic sale answered with no main screen to show it on");
+                 return;
+             }
+             const std::string name(gameAssetName(GameAsset::AlertAutoSaleInfo));
+             engine::Node* page = canvas->findChild(name);
+             if (!page) {
+                 engine::Engine& engine = engine::Engine::current();
+                 page =
+                     engine.assets().spawn(assetPath(GameAsset::AlertAutoSaleInfo), engine.scene(), canvas);
+                 if (!page) return;
+                 page->setName(name);
+             }
+             PageHandlers::instance().configure(GameAsset::AlertAutoSaleInfo, *page,
+                                                AutoSaleInfo{response->data, timeSpan}, {});
+         }));
+}
+
+int NetworkExtension::reportedVideoEvent(protocol::ADEventType eventType) {
+    switch (eventType) {
+        case protocol::ADEventType::GetMoreMoneyUnlock:
+        case protocol::ADEventType::GetMoreMoneyBuild:
+            return static_cast<int>(protocol::ADEventType::GetMoreMoney);
+        case protocol::ADEventType::SupplyMoneyUnlock:
+            return static_cast<int>(protocol::ADEventType::SupplyMoneyBuild);
+        default:
+            return static_cast<int>(eventType);
+    }
+}
+
+void NetworkExtension::videoPlayFinished(NetworkManager* manager, protocol::ADEventType eventType,
+                                         std::function<void()> callback) {
+    const RewardAdInfo ad = rewardAdAccess().read ? rewardAdAccess().read() : RewardAdInfo{};
+    engine::logDebug("激励视频奖励发放 uid：" + ad.uid + ",ecpm：" + ad.ecpm + ",ritId：" + ad.ritId + "," +
+                     std::to_string(static_cast<int>(eventType)));
+    const float ecpm = NumberText::toFloat(ad.ecpm);
+    send(manager,
+         GameRequests::videoFinished(ad.unitId, ad.ritId, ecpm, ad.rewardMoney, reportedVideoEvent(eventType),
+                                     ad.transId, [callback](auto response, auto error) {
+                                         if (error || !response) return;
+                                         if (callback) callback();
+                                         refreshMain(response->data);
+                                     }));
+}
+
+void NetworkExtension::refreshRewardAd(NetworkManager* manager, ADType) {
+    const RewardAdInfo ad = rewardAdAccess().read ? rewardAdAccess().read() : RewardAdInfo{};
+    send(manager, GameRequests::changeAdID(
+                      ad.unitId, ad.ritId, NumberText::toFloat(ad.ecpm), [](auto response, auto error) {
+                          if (!error && response && rewardAdAccess().setUnitId)
+                              rewardAdAccess().setUnitId(response->data.video_ad);
+                          PlatformManager::instance().LoadGMoreAd(ADType::rewarded_video_ad);
+                      }));
+}
+
+void NetworkExtension::countAdd(NetworkManager* manager, protocol::CountType type, int count,
+                                std::function<void(protocol::GamePartInfoPtr)> callback) {
+    send(manager, GameRequests::countAdd(type, count, [type, callback](auto response, auto error) {
+             if (error || !response) return;
+             if (Global::userModel && Global::userModel->gameInfos) {
+                 protocol::GameInfos& infos = *Global::userModel->gameInfos;
+                 if (type == protocol::CountType::ripeSoon) --infos.ripe_soon_times;
+                 if (type == protocol::CountType::autoCashier) --infos.auto_cash_times;
+             }
+             if (callback) callback(response->data.user);
+         }));
+}
+
+void NetworkExtension::loadUserAgreement(NetworkManager* manager,
+                                         std::function<void(protocol::UserAgreementPtr)> callback) {
+    send(manager, GameRequests::userAgreement([callback](auto response, auto error) {
+             if (error || !response) return;
+             if (callback) callback(response->data.user_agreement);
+         }));
+}
+
+void NetworkExtension::checkAppAuditStatu(NetworkManager* manager) {
+    send(manager, GameRequests::appAuditStatu(
+                      PlatformManager::instance().appInfo.version_name, [](auto response, auto error) {
+                          if (error || !response) return;
+                          const protocol::UpgradeInfo& info = response->data.info;
+                          GameUtil::savePrefsValue(StoreKeys::isAudit, info.check);
+                          upgradeInfo = info;
+                          const int needRealName = GameUtil::getPrefsValue<int>(TestType::needRealName, -1);
+                          if (needRealName >= 1) upgradeInfo.need_real_name = true;
+                          if (needRealName == 0) upgradeInfo.need_real_name = false;
+                          engine::Engine* engine = engine::Engine::tryCurrent();
+                          if (!engine || !engine->app().mobile) upgradeInfo.need_real_name = false;
+                          if (upgradeInfo.need_real_name) PlatformManager::instance().RealNamInit();
+                      }));
+}
+
+void NetworkExtension::rolePay(NetworkManager* manager, const std::vector<int>& crops,
+                               std::function<void(std::optional<protocol::GamePartInfo>)> callback) {
+    if (!canPay) return;
+    canPay = false;
+    const bool queued =
+        send(manager, GameRequests::collectMoney(crops, [callback](auto response, auto error) {
+                 // The next payment may go whatever the callback does.
+                 struct Reopen {
+                     ~Reopen() { canPay = true; }
+                 } reopen;
+                 if (!callback) return;
+                 if (error || !response)
+                     callback(std::nullopt);
+                 else
+                     callback(response->data);
+             }));
+    // A payment that never went out must not block every later one.
+    if (!queued) canPay = true;
+}
+
+void NetworkExtension::showYuanbaoTip(NetworkManager* manager, int type,
+                                      std::function<void(const std::string&)> callback) {
+    Global* global = Global::instance();
+    const float ecpm = NumberText::toFloat(global ? global->rewardMaxEcpm : std::string());
+    send(manager, GameRequests::yuanbaoBubbleTip(ecpm, type, [callback](auto response, auto error) {
+             if (!callback) return;
+             callback(error || !response ? std::string() : response->data.tip);
+         }));
+}
+
+void NetworkExtension::configEnv() {
+    const int choice = GameUtil::getPrefsValue<int>(StoreKeys::useDev, 0);
+    if (choice == 1) NetworkManager::useDev = true;
+    if (choice == 2) NetworkManager::useDev = false;
+}
+
+}  // namespace game

@@ -1,0 +1,70 @@
+#pragma once
+// The server operations several screens share, each with its own handling of the answer on top of the
+// common error reaction.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/net/RewardAdInfo.h"
+#include "game/platform/AdTypes.h"
+#include "protocol/records/ADEventType.h"
+#include "protocol/records/CountType.h"
+#include "protocol/records/DateDiffTime.h"
+#include "protocol/records/DrawCashType.h"
+#include "protocol/records/DrawSloganItem.h"
+#include "protocol/records/GamePartInfo.h"
+#include "protocol/records/PlantStatu.h"
+#include "protocol/records/ShelfStatu.h"
+#include "protocol/records/UpgradeInfo.h"
+#include "protocol/records/UserAgreement.h"
+
+namespace game {
+
+class NetworkManager;
+
+class NetworkExtension {
+  public:
+    // False while a customer payment is in flight.
+    static bool canPay;
+    // The version information of the last audit-status answer.
+    static protocol::UpgradeInfo upgradeInfo;
+
+    // Installed by the advertising module (the rewarded-video slot) and the market (shelf redraws).
+    static RewardAdAccess& rewardAdAccess();
+    static std::function<void(const std::vector<protocol::ShelfStatuPtr>&)>& shelvesRebuilt();
+
+    static void fetchDrawSlogan(
+        NetworkManager* manager,
+        std::function<void(std::optional<std::vector<protocol::DrawSloganItem>>)> callback);
+    static void drawFirst(NetworkManager* manager, const std::string& ecpmStr,
+                          std::function<void(bool)> callback);
+    static void drawCash(NetworkManager* manager, protocol::DrawCashType type, float amount,
+                         std::function<void(std::optional<protocol::GamePartInfo>)> callback);
+    static void updateFieldStatu(NetworkManager* manager, int fieldIndex, protocol::PlantStatu statu,
+                                 int cropIndex,
+                                 std::function<void(std::optional<protocol::GamePartInfo>, int)> callback);
+    static void userUpdate(NetworkManager* manager, protocol::ADEventType type, int money,
+                           std::function<void(const protocol::GamePartInfo&)> finished);
+    static void showAutoSaleInfo(NetworkManager* manager, const protocol::DateDiffTime& timeSpan);
+    static void videoPlayFinished(NetworkManager* manager, protocol::ADEventType eventType,
+                                  std::function<void()> callback);
+    static void refreshRewardAd(NetworkManager* manager, ADType type);
+    static void countAdd(NetworkManager* manager, protocol::CountType type, int count,
+                         std::function<void(protocol::GamePartInfoPtr)> callback);
+    static void loadUserAgreement(NetworkManager* manager,
+                                  std::function<void(protocol::UserAgreementPtr)> callback);
+    static void checkAppAuditStatu(NetworkManager* manager);
+    static void rolePay(NetworkManager* manager, const std::vector<int>& crops,
+                        std::function<void(std::optional<protocol::GamePartInfo>)> callback);
+    static void showYuanbaoTip(NetworkManager* manager, int type,
+                               std::function<void(const std::string&)> callback);
+    static void configEnv();
+
+    // The event a finished video is reported under: the unlock variants count as their build kin.
+    static int reportedVideoEvent(protocol::ADEventType eventType);
+
+    NetworkExtension() = delete;
+};
+
+}  // namespace game

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/data/GameUtil.h"
+#include "game/data/StoreKeys.h"
+#include "game/net/NetFixture.h"
+#include "game/net/NetworkExtension.h"
+#include "game/platform/PlatformManager.h"
+#include "protocol/records/GameInfos.h"
+
+namespace {
+
+using game::GameUtil;
+using game::NetworkExtension;
+using game::StoreKeys;
+using nettest::NetFixture;
+using nettest::okEnvelope;
+using protocol::Json;
+
+using NetworkExtensionOps = NetFixture;
+
+TEST_F(NetworkExtensionOps, DrawFirstOnlyForAFirstCashOutWithARealEcpm) {
+    struct Case {
+        const char* name;
+        float stored;
+        const char* ecpm;
+        const char* sentBody;  // nullptr: nothing goes out
+        float paid;
+        bool expected;
+        float storedAfter;
+    };
+    const Case cases[] = {
+        {"already made", 3.f, "12.5", nullptr, 0, false, 3.f},
+        {"too small", 0.f, "0.05", nullptr, 0, false, 0.f},
+        {"not a number", 0.f, "12.5x", nullptr, 0, false, 0.f},
+        {"paid", 0.f, "12.5", R"({"ecpm":12.5})", 0.3f, true, 12.5f},
+        {"answered but nothing paid", 0.f, "0.1", R"({"ecpm":0.1})", 0.f, false, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameUtil::savePrefsValue<float>(StoreKeys::firstDrawEcpm, c.stored);
+        app.http().clearSent();
+        std::vector<bool> results;
+        NetworkExtension::drawFirst(&manager(), c.ecpm, [&](bool paid) { results.push_back(paid); });
+        app.frame();
+        if (!c.sentBody) {
+            EXPECT_TRUE(app.http().sent().empty());
+        } else {
+            ASSERT_EQ(app.http().sent().size(), 1u);
+            EXPECT_EQ(app.http().sent()[0].body, c.sentBody);
+            EXPECT_TRUE(app.http().sent()[0].url.ends_with("/withdraw/first"));
+            answer({200, okEnvelope(Json{{"withdraw_value", c.paid}}), ""});
+        }
+        EXPECT_EQ(results, std::vector<bool>{c.expected});
+        EXPECT_EQ(GameUtil::getPrefsValue<float>(StoreKeys::firstDrawEcpm, 0.f), c.storedAfter);
+    }
+}
+
+TEST_F(NetworkExtensionOps, DrawFirstFailureReportsFalseAndStoresNothing) {
+    std::vector<bool> results;
+    NetworkExtension::drawFirst(&manager(), "12.5", [&](bool paid) { results.push_back(paid); });
+    app.frame();
+    answer({200, nettest::refusal(65, "audit", "审核中"), ""});
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(GameUtil::getPrefsValue<float>(StoreKeys::firstDrawEcpm, 0.f), 0.f);
+}
+
+TEST_F(NetworkExtensionOps, VideoPlayFinishedReportsTheBuildKinOfUnlockEvents) {
+    NetworkExtension::rewardAdAccess().read = [] {
+        return game::RewardAdInfo{"u1", "unit-9", "rit-3", "25.5", 300, "trans-1"};
+    };
+    const std::pair<int, int> events[] = {{21, 8}, {22, 8}, {20, 2}, {6, 6}, {8, 8}};
+    for (auto [event, reported] : events) {
+        SCOPED_TRACE(event);
+        app.http().clearSent();
+        int done = 0;
+        NetworkExtension::videoPlayFinished(&manager(), static_cast<protocol::ADEventType>(event),
+                                            [&] { ++done; });
+        app.frame();
+        ASSERT_EQ(app.http().sent().size(), 1u);
+        EXPECT_EQ(app.http().sent()[0].body,
+                  R"({"gromore_ad_id":"unit-9","ad_id":"rit-3","ecpm":25.5,"money":300,"event":)" +
+                      std::to_string(reported) + R"(,"trans_id":"trans-1"})");
+        answer({200, okEnvelope(Json{{"money", 10.f}}), ""});
+        EXPECT_EQ(done, 1);
+    }
+    EXPECT_TRUE(app.log().contains("激励视频奖励发放 uid：u1,ecpm：25.5,ritId：rit-3,8"));
+    NetworkExtension::rewardAdAccess() = {};
+}
+
+TEST_F(NetworkExtensionOps, ASecondPaymentWhileOneIsInFlightIsDropped) {
+    std::vector<std::optional<protocol::GamePartInfo>> first, second;
+    NetworkExtension::rolePay(&manager(), {3, 4}, [&](auto info) { first.push_back(info); });
+    NetworkExtension::rolePay(&manager(), {5}, [&](auto info) { second.push_back(info); });
+    app.frame();
+    ASSERT_EQ(app.http().sent().size(), 1u);
+    EXPECT_EQ(app.http().sent()[0].body, R"({"crops":[3,4]})");
+    EXPECT_FALSE(NetworkExtension::canPay);
+    answer({200, okEnvelope(Json{{"money", 130.f}}), ""});
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_TRUE(first[0]);
+    EXPECT_EQ(first[0]->money, 130.f);
+    EXPECT_TRUE(second.empty());
+    EXPECT_TRUE(NetworkExtension::canPay);
+
+    NetworkExtension::rolePay(&manager(), {5}, [&](auto info) { second.push_back(info); });
+    app.frame();
+    answer({0, "", "Connection refused"});
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_FALSE(second[0]);
+    EXPECT_TRUE(NetworkExtension::canPay);
+}
+
+TEST_F(NetworkExtensionOps, FetchDrawSloganSendsBackTheListTimeOfTheLastAnswer) {
+    std::vector<std::size_t> itemCounts;
+    auto fetch = [&] {
+        NetworkExtension::fetchDrawSlogan(
+            &manager(), [&](auto items) { itemCounts.push_back(items ? items->size() : 99); });
+        app.frame();
+    };
+    fetch();
+    EXPECT_EQ(app.http().sent().back().body, "{}");
+    answer(
+        {200,
+         okEnvelope(Json{{"items", Json::array({Json{{"text", "张三提现0.3元"}}})}, {"time", 1766455200123}}),
+         ""});
+    fetch();
+    EXPECT_EQ(app.http().sent().back().body, R"({"time":1766455200123})");
+    answer({404, "", ""});
+    EXPECT_EQ(itemCounts, (std::vector<std::size_t>{1, 99}));
+}
+
+TEST_F(NetworkExtensionOps, CountAddLowersTheOfferCountOnlyAfterSuccess) {
+    game::Global::userModel = std::make_shared<protocol::UserModel>("tok");
+    game::Global::userModel->gameInfos = std::make_shared<protocol::GameInfos>();
+    protocol::GameInfos& infos = *game::Global::userModel->gameInfos;
+    infos.ripe_soon_times = 3;
+    infos.auto_cash_times = 5;
+    int calls = 0;
+    NetworkExtension::countAdd(&manager(), protocol::CountType::ripeSoon, 1, [&](auto) { ++calls; });
+    app.frame();
+    EXPECT_EQ(app.http().sent().back().body, R"({"event":2,"inc":1})");
+    EXPECT_EQ(infos.ripe_soon_times, 3) << "not before the answer";
+    answer({200, okEnvelope(Json{{"user", Json{{"money", 1.f}}}}), ""});
+    EXPECT_EQ(infos.ripe_soon_times, 2);
+    EXPECT_EQ(infos.auto_cash_times, 5);
+    EXPECT_EQ(calls, 1);
+
+    NetworkExtension::countAdd(&manager(), protocol::CountType::ripeSoon, 1, [&](auto) { ++calls; });
+    app.frame();
+    answer({200, nettest::refusal(47, "exceed", "次数已用完"), ""});
+    EXPECT_EQ(infos.ripe_soon_times, 2);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(NetworkExtensionOps, AuditStatusStoresTheFlagAndTheDeveloperChoiceOverridesRealName) {
+    struct Case {
+        const char* name;
+        int stored;  // "needRealName"; -1 leaves it unset
+        bool server;
+        bool expected;
+    };
+    // Off the phone real-name verification never runs, whatever the server or the switch say.
+    const Case cases[] = {
+        {"server's choice", -1, true, false},
+        {"switched on", 1, false, false},
+        {"switched off", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored >= 0)
+            GameUtil::savePrefsValue<int>(game::TestType::needRealName, c.stored);
+        else
+            GameUtil::removePrefsValue(std::string("needRealName"));
+        game::PlatformManager::instance().appInfo.version_name = "2.0.10";
+        NetworkExtension::checkAppAuditStatu(&manager());
+        app.frame();
+        EXPECT_EQ(app.http().sent().back().body, R"({"version":"2.0.10"})");
+        answer({200,
+                okEnvelope(Json{
+                    {"info", Json{{"check", true}, {"version", "2.1.0"}, {"need_real_name", c.server}}}}),
+                ""});
+        EXPECT_EQ(NetworkExtension::upgradeInfo.need_real_name, c.expected);
+        EXPECT_EQ(NetworkExtension::upgradeInfo.version, "2.1.0");
+        EXPECT_TRUE(GameUtil::getPrefsValue<bool>(StoreKeys::isAudit, false));
+    }
+    EXPECT_TRUE(app.native().callsTo("realnameInit").empty());
+}
+
+TEST(NetworkExtensionOnPhone, RealNameVerificationFollowsTheStoredSwitch) {
+    auto options = nettest::netOptions();
+    options.mobile = true;
+    testkit::TestApp app(std::move(options));
+    app.boot();
+    const std::pair<int, bool> cases[] = {{1, true}, {0, false}};
+    for (auto [stored, expected] : cases) {
+        app.native().clear();
+        GameUtil::savePrefsValue<int>(game::TestType::needRealName, stored);
+        NetworkExtension::checkAppAuditStatu(game::NetworkManager::Instance());
+        app.frame();
+        const std::size_t last = app.http().pending().size() - 1;
+        app.http().reply(last, {200, okEnvelope(Json{{"info", Json{{"need_real_name", !expected}}}}), ""});
+        app.frames(2);
+        EXPECT_EQ(NetworkExtension::upgradeInfo.need_real_name, expected);
+        EXPECT_EQ(app.native().callsTo("realnameInit").size(), expected ? 1u : 0u);
+    }
+}
+
+TEST_F(NetworkExtensionOps, ConfigEnvAppliesTheStoredServerChoice) {
+    const std::tuple<int, bool, bool> cases[] = {
+        {1, false, true}, {2, true, false}, {0, true, true}, {7, false, false}};
+    for (auto [stored, before, after] : cases) {
+        GameUtil::savePrefsValue<int>(StoreKeys::useDev, stored);
+        game::NetworkManager::useDev = before;
+        NetworkExtension::configEnv();
+        EXPECT_EQ(game::NetworkManager::useDev, after) << stored;
+    }
+}
+
+TEST_F(NetworkExtensionOps, TipAndFieldUpdateReportFailuresInTheirOwnForm) {
+    game::Global::instance()->rewardMaxEcpm = "oops";
+    std::vector<std::string> tips;
+    NetworkExtension::showYuanbaoTip(&manager(), 1, [&](const std::string& tip) { tips.push_back(tip); });
+    app.frame();
+    EXPECT_EQ(app.http().sent().back().body, R"({"ecpm":0.0,"tip_type":1})");
+    answer({0, "", "Could not resolve host"});
+    EXPECT_EQ(tips, std::vector<std::string>{""});
+
+    std::vector<int> codes;
+    NetworkExtension::updateFieldStatu(&manager(), 4, protocol::PlantStatu::Riped, 11,
+                                       [&](auto info, int code) { codes.push_back(info ? code : -code); });
+    app.frame();
+    EXPECT_EQ(app.http().sent().back().body, R"({"field_index":4,"crop_index":11,"status":2})");
+    answer({200, nettest::refusal(36, "plant", "种植失败"), ""});
+    EXPECT_EQ(codes, std::vector<int>{-36});
+}
+
+}  // namespace

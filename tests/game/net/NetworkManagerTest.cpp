@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/crypto/Crypto.h"
+#include "game/net/GameRequests.h"
+#include "game/net/NetFixture.h"
+#include "game/platform/PlatformManager.h"
+#include "protocol/records/NormalResult.h"
+#include "protocol/wire/RequestSigning.h"
+
+namespace {
+
+using game::GameApi;
+using game::GameApiModel;
+using game::NetError;
+using game::NetResponseData;
+using nettest::NetFixture;
+using protocol::ApiType;
+using protocol::Json;
+using protocol::NormalResult;
+
+struct Outcome {
+    int calls = 0;
+    std::optional<NetResponseData<NormalResult>> response;
+    std::optional<NetError> error;
+};
+
+std::shared_ptr<GameApiModel<NormalResult>> model(ApiType type, Json params, Outcome& out) {
+    return std::make_shared<GameApiModel<NormalResult>>(GameApi(type, std::move(params)),
+                                                        [&out](auto response, auto error) {
+                                                            ++out.calls;
+                                                            out.response = std::move(response);
+                                                            out.error = std::move(error);
+                                                        });
+}
+
+std::vector<std::string> headerNames(const engine::HttpRequestSpec& spec) {
+    std::vector<std::string> names;
+    for (const auto& h : spec.headers) names.push_back(h.name);
+    return names;
+}
+
+using NetworkManagerQueue = NetFixture;
+
+TEST_F(NetworkManagerQueue, RequestsOfOneTickGoOutTogetherFirstAddedFirstWithTheFullHeaderList) {
+    Outcome first, second;
+    Json params = Json::object();
+    params["field_index"] = 2;
+    params["ecpm"] = 0.3f;
+    manager().addRequest(model(ApiType::fieldUpdate, params, first));
+    manager().addRequest(model(ApiType::taskList, Json::object(), second));
+    EXPECT_TRUE(app.http().sent().empty()) << "nothing goes out before the executor's tick";
+    app.frame();
+    const auto& sent = app.http().sent();
+    ASSERT_EQ(sent.size(), 2u);
+    // The desktop register answer reports a test build, so the test host is in use.
+    EXPECT_EQ(sent[0].url, "https://test.game.example/plant/update");
+    EXPECT_EQ(sent[1].url, "https://test.game.example/task/list");
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].body, R"({"field_index":2,"ecpm":0.3})");
+    EXPECT_EQ(sent[1].body, "{}");
+    EXPECT_EQ(sent[0].timeoutSeconds, 10.f);
+    const std::vector<std::string> expected{"Content-Type",
+                                            "Accept",
+                                            "VERB",
+                                            "Date",
+                                            "x-b3-traceid",
+                                            "CONTENT-TYPE",
+                                            "Content-MD5",
+                                            "x-signaturemethod",
+                                            "Authorization",
+                                            "X-Platform",
+                                            "api-ver",
+                                            "plat",
+                                            "uid",
+                                            "X-Token-Id",
+                                            "x-common-params",
+                                            "ver",
+                                            "td-black-box",
+                                            "shumeng-did"};
+    EXPECT_EQ(headerNames(sent[0]), expected);
+    EXPECT_EQ(sent[0].headers[0].value, "application/json;charset=utf-8");
+    EXPECT_EQ(sent[0].headers[5].value, "application/json; charset=utf-8");
+    EXPECT_EQ(*sent[0].header("Content-MD5"), engine::md5HexUpper(sent[0].body));
+    EXPECT_EQ(*sent[0].header("uid"), "editor000000000");
+    EXPECT_EQ(*sent[0].header("td-black-box"), "blackbox00000000");
+    EXPECT_EQ(*sent[0].header("shumeng-did"), "digit00000000");
+}
+
+TEST_F(NetworkManagerQueue, SignatureCoversTheSentBodyAndAnEmptyDictionarySignsAnEmptyMd5Line) {
+    Outcome out;
+    manager().addRequest(model(ApiType::unlockGuide, Json::object(), out));
+    app.frame();
+    const auto& spec = app.http().sent().at(0);
+    EXPECT_EQ(*spec.header("Content-MD5"), "");
+    EXPECT_EQ(*spec.header("VERB"), "POST");
+    EXPECT_EQ(*spec.header("x-signaturemethod"), "hmac-sha1");
+    EXPECT_EQ(*spec.header("Date"), "Tue, 23 Dec 2025 02:00:00 GMT");
+    const std::string toSign = "POST\n\napplication/json; charset=utf-8\n" + *spec.header("Date") + "\n" +
+                               *spec.header("x-b3-traceid");
+    EXPECT_EQ(*spec.header("Authorization"),
+              engine::base64Encode(engine::hmacSha1(nettest::kSignKey, toSign)));
+    EXPECT_TRUE(protocol::isWellFormedTraceId(*spec.header("x-b3-traceid")));
+    // And the server's check agrees.
+    auto lookup = [&](std::string_view name) -> std::optional<std::string> {
+        const std::string* value = spec.header(name);
+        return value ? std::optional<std::string>(*value) : std::nullopt;
+    };
+    EXPECT_EQ(protocol::verifySignature(
+                  nettest::kSignKey, lookup, spec.body,
+                  protocol::Clock::time_point(std::chrono::milliseconds(app.clock().nowMillis())),
+                  std::chrono::seconds(300)),
+              protocol::SignatureFault::none);
+}
+
+TEST_F(NetworkManagerQueue, TwoSendsInOneSecondDifferInTraceAndSignature) {
+    Outcome a, b;
+    manager().addRequest(model(ApiType::unlockGuide, Json::object(), a));
+    manager().addRequest(model(ApiType::unlockGuide, Json::object(), b));
+    app.frame();
+    const auto& sent = app.http().sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(*sent[0].header("Date"), *sent[1].header("Date"));
+    EXPECT_NE(*sent[0].header("x-b3-traceid"), *sent[1].header("x-b3-traceid"));
+    EXPECT_NE(*sent[0].header("Authorization"), *sent[1].header("Authorization"));
+}
+
+TEST_F(NetworkManagerQueue, CommonParamsListTheDeviceSummaryInOrder) {
+    game::AppInfo& info = game::PlatformManager::instance().appInfo;
+    info.version_code = "7";
+    info.os_version = "13";
+    info.imei = "";
+    EXPECT_EQ(
+        game::NetworkManager::defaultXCommonParamValue(),
+        "uid=editor000000000&version_name=1.0.0&buildNum=7&os_version=13&channel=parent_develop_store"
+        "&device=Stage Editor&brand=Editor&resolution=750*1334&net=wifi&plat=Android&pf=4&product=tarnapp"
+        "&oa_id=oaid00000000&imei=");
+}
+
+struct AnswerCase {
+    const char* name;
+    engine::ScriptedReply reply;
+    int code;           // of the error passed to the callback
+    const char* msg;    // of that error
+    bool envelope;      // the parsed envelope reaches the callback
+    const char* toast;  // what the player sees
+};
+
+TEST_F(NetworkManagerQueue, FailuresReachTheCallbackAndThePlayer) {
+    const AnswerCase cases[] = {
+        {"no connection",
+         {0, "", "Couldn't connect to server"},
+         0,
+         "Couldn't connect to server",
+         false,
+         "网络异常，请检查您的网络设置"},
+        {"server refusal",
+         {200, nettest::refusal(62, "dup", "今日已提现"), ""},
+         62,
+         "今日已提现",
+         true,
+         "今日已提现"},
+        {"ret 0",
+         {200, nettest::refusal(0, "boom", "服务器开小差"), ""},
+         0,
+         "服务器开小差",
+         true,
+         "网络异常，请检查您的网络设置"},
+        {"http error",
+         {500, "<html>oops</html>", ""},
+         500,
+         "HTTP/1.1 500 Internal Server Error",
+         false,
+         "HTTP/1.1 500 Internal Server Error"},
+        {"not an envelope",
+         {200, "<html>hello</html>", ""},
+         200,
+         "invalid response",
+         false,
+         "invalid response"},
+        {"data of the wrong shape",
+         {200, R"({"ret":1,"data":[1,2]})", ""},
+         200,
+         "invalid response",
+         false,
+         "invalid response"},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome out;
+        manager().addRequest(model(ApiType::taskList, Json::object(), out));
+        app.frame();
+        answer(c.reply);
+        ASSERT_EQ(out.calls, 1);
+        ASSERT_TRUE(out.error);
+        EXPECT_EQ(out.error->code, c.code);
+        EXPECT_EQ(out.error->msg, c.msg);
+        EXPECT_EQ(out.response.has_value(), c.envelope);
+        EXPECT_EQ(toast(), c.toast);
+        EXPECT_TRUE(app.log().contains("error: " + std::to_string(c.code) + "," + c.msg));
+        EXPECT_TRUE(manager().sendList.empty()) << "game requests are never sent again";
+        app.log().clear();
+    }
+}
+
+TEST_F(NetworkManagerQueue, SuccessWithoutDataGivesDefaultsAndTheRequestId) {
+    Outcome out;
+    auto request = std::make_shared<GameApiModel<NormalResult>>(GameApi(ApiType::taskList), false, "req-7",
+                                                                [&out](auto response, auto error) {
+                                                                    ++out.calls;
+                                                                    out.response = std::move(response);
+                                                                    out.error = std::move(error);
+                                                                });
+    manager().addRequest(request);
+    app.frame();
+    answer({200, R"({"ret":1,"msg":"ok"})", ""});
+    ASSERT_EQ(out.calls, 1);
+    EXPECT_FALSE(out.error);
+    ASSERT_TRUE(out.response);
+    EXPECT_EQ(out.response->data.withdraw_value, 0.f);
+    EXPECT_EQ(out.response->requestID, "req-7");
+    EXPECT_EQ(toast(), "");
+}
+
+TEST_F(NetworkManagerQueue, Http401LogsOutAfterTheCallback) {
+    game::Global::userModel = std::make_shared<protocol::UserModel>("tok");
+    bool hadUserInCallback = false;
+    Outcome out;
+    auto request =
+        std::make_shared<GameApiModel<NormalResult>>(GameApi(ApiType::taskList), [&](auto, auto error) {
+            ++out.calls;
+            out.error = error;
+            hadUserInCallback = game::Global::userModel != nullptr;
+        });
+    manager().addRequest(request);
+    app.frame();
+    answer({401, "", ""});
+    ASSERT_EQ(out.calls, 1);
+    EXPECT_EQ(out.error->code, 401);
+    EXPECT_TRUE(hadUserInCallback);
+    EXPECT_EQ(game::Global::userModel, nullptr);
+    EXPECT_EQ(toast(), "登录失效，请重新登录");
+}
+
+TEST_F(NetworkManagerQueue, TransfersFinishingInOneFrameAreAnsweredLastSentFirst) {
+    std::vector<int> order;
+    for (int i = 0; i < 3; ++i)
+        manager().addRequest(std::make_shared<GameApiModel<NormalResult>>(
+            GameApi(ApiType::taskList), [&order, i](auto, auto) { order.push_back(i); }));
+    app.frame();
+    for (std::size_t i = 0; i < 3; ++i) app.http().reply(0, {200, nettest::okEnvelope(), ""});
+    app.frames(2);
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 0}));
+}
+
+TEST_F(NetworkManagerQueue, CallbacksMayQueueMoreWorkForTheNextTick) {
+    int done = 0;
+    manager().addRequest(
+        std::make_shared<GameApiModel<NormalResult>>(GameApi(ApiType::taskList), [&](auto, auto) {
+            manager().addRequest(std::make_shared<GameApiModel<NormalResult>>(GameApi(ApiType::unlockGuide),
+                                                                              [&](auto, auto) { ++done; }));
+        }));
+    app.frame();
+    answer({200, nettest::okEnvelope(), ""});
+    app.frame();
+    ASSERT_EQ(app.http().sent().size(), 2u);
+    EXPECT_EQ(app.http().sent()[1].url, "https://test.game.example/facility/guide");
+    answer({200, nettest::okEnvelope(), ""});
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(NetworkManagerQueue, ARequestInFlightWhenTheExecutorGoesIsNeverAnswered) {
+    Outcome out;
+    manager().addRequest(model(ApiType::taskList, Json::object(), out));
+    app.frame();
+    ASSERT_EQ(app.http().pending().size(), 1u);
+    engine::destroy(&manager());
+    app.frame();
+    EXPECT_TRUE(app.http().pending().empty()) << "the transfer was aborted";
+    app.frames(3);
+    EXPECT_EQ(out.calls, 0);
+}
+
+TEST_F(NetworkManagerQueue, DirectRequestsCarryTheEnvelopeMsgNotShowMsg) {
+    std::optional<NetError> error;
+    bool hadEnvelope = false;
+    auto request = std::make_shared<GameApiModel<NormalResult>>(GameApi(ApiType::inviteGet));
+    manager().dataRequest<NormalResult>(request, [&](auto response, auto e) {
+        error = e;
+        hadEnvelope = response.has_value();
+    });
+    app.frame();
+    ASSERT_EQ(app.http().pending().size(), 1u);
+    EXPECT_EQ(app.http().pending()[0].url, "https://test.game.example/invite/get");
+    answer({200, nettest::refusal(55, "invite code wrong", "邀请码错误"), ""});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, 55);
+    EXPECT_EQ(error->msg, "invite code wrong");
+    EXPECT_TRUE(hadEnvelope);
+    EXPECT_EQ(toast(), "invite code wrong");
+}
+
+TEST_F(NetworkManagerQueue, DirectRequestSuccessAndTransportFailure) {
+    std::optional<NetResponseData<NormalResult>> got;
+    std::optional<NetError> failed;
+    manager().dataRequest<NormalResult>(
+        std::make_shared<GameApiModel<NormalResult>>(GameApi(ApiType::inviteGet)),
+        [&](auto response, auto error) {
+            got = response;
+            failed = error;
+        });
+    app.frame();
+    answer({200, nettest::okEnvelope(Json{{"tip", "好"}}), ""});
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->data.tip, "好");
+    EXPECT_FALSE(failed);
+
+    manager().dataRequest<NormalResult>(
+        std::make_shared<GameApiModel<NormalResult>>(GameApi(ApiType::inviteGet)),
+        [&](auto response, auto error) {
+            got = response;
+            failed = error;
+        });
+    app.frame();
+    answer({0, "", "Operation timed out after 10000 milliseconds"});
+    EXPECT_FALSE(got);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->code, 0);
+    EXPECT_EQ(toast(), "网络异常，请检查您的网络设置");
+}
+
+TEST_F(NetworkManagerQueue, HostsFollowTheEnvironmentAndTheDeviceSuppliedBase) {
+    struct Case {
+        bool dev;
+        const char* testHost;
+        const char* productHost;
+        ApiType type;
+        const char* url;
+    };
+    const Case cases[] = {
+        {false, "", "", ApiType::login, "https://game.example/auth/wx_login"},
+        {true, "", "", ApiType::login, "https://test.game.example/auth/wx_login"},
+        {true, "https://dev.native", "https://prod.native", ApiType::login,
+         "https://dev.native/auth/wx_login"},
+        {false, "https://dev.native", "https://prod.native", ApiType::gameInfo,
+         "https://prod.native/game/info"},
+        {false, "", "", ApiType::statisticsReport, "https://log.example/logs/auth/callback/app/split"},
+        {true, "x", "y", ApiType::statisticsReport, "https://test.log.example/logs/auth/callback/app/split"},
+        {false, "", "", ApiType::abAllExpUrl, "https://ab.example/abTest/v1/experiment/user/allExps"},
+        {true, "", "", ApiType::abExpInfoUrl, "https://test.ab.example/ab-test/abTest/v1/experiment/version"},
+    };
+    game::AppInfo& info = game::PlatformManager::instance().appInfo;
+    for (const Case& c : cases) {
+        game::NetworkManager::useDev = c.dev;
+        info.test_host = c.testHost;
+        info.product_host = c.productHost;
+        EXPECT_EQ(GameApiModel<NormalResult>(GameApi(c.type)).requestUrlString(), c.url);
+    }
+    EXPECT_EQ(GameApiModel<NormalResult>(GameApi(static_cast<ApiType>(99))).requestPath(), "");
+}
+
+}  // namespace
