@@ -1,7 +1,7 @@
 // The desktop game loop: events → one engine frame (which draws) → optional screenshot → present,
 // at most 60 frames a second. Offscreen runs step exactly 1/60 s of game time per frame so a
 // screenshot at S seconds always shows the same frame.
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // Draws every prefab on its own, one engine per prefab, into DIR/<prefab>.png: UI prefabs on a
 // full-screen canvas, world prefabs in front of the market camera. The quickest way to see a page.
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // to silence when no device opens.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <chrono>
 #include <cstdlib>

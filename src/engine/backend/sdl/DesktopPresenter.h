@@ -2,7 +2,7 @@
 // What the phone's own layer would show, drawn by the desktop over the game: the system toast, the
 // system dialog with its two buttons (modal: it takes the pointer while it is open), web pages in
 // the desktop's browser, the clipboard, and the request to close the app.
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "engine/backend/sdl/Fonts.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
 #include <array>

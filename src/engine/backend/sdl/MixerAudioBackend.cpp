@@ -1,7 +1,7 @@
 #include "engine/backend/sdl/MixerAudioBackend.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
 #include <filesystem>
 #include <vector>

@@ -7,7 +7,7 @@
 // Holes: a graphic whose material carries "_SliderX"/"_SliderY" is drawn with a rectangular hole of
 // those half sizes around "_Center", one that carries "_Silder" with a round hole of that radius;
 // all values in the units of the canvas the graphic is on.
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <map>
 #include <memory>

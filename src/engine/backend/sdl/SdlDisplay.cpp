@@ -1,6 +1,6 @@
 #include "engine/backend/sdl/SdlDisplay.h"
 
-#include <SDL_image.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>

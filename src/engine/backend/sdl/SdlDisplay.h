@@ -6,7 +6,7 @@
 // The game screen is letterboxed: a window wider than the 750 x 1334 design's portrait shape shows
 // the game in a centred column of that shape; a narrower or taller one is filled (canvases and the
 // world camera adapt, as on phones).
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <memory>
 #include <optional>

@@ -3,7 +3,7 @@
 // finger; a touch screen's first finger does too. Screen points are pixels of the game screen with
 // the origin at the lower left, so window positions are scaled to drawable pixels (high-DPI
 // windows), moved into the letterboxed viewport and flipped in y.
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <functional>
 #include <optional>
