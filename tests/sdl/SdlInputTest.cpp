@@ -128,8 +128,10 @@ TEST(SdlInput, OpenSystemDialogTakesThePointerAwayFromTheGame) {
                                                closed = true;
                                                confirmed = yes;
                                            });
-    stage.frame();
-    click(stage, 225, 520);  // the game's button lies under the dim layer
+    engine::Bitmap shown = stage.frame();
+    EXPECT_TRUE(sdltest::near(sdltest::pixel(shown, 225, 330), {250, 250, 250, 255}, 8));  // the panel
+    EXPECT_LT(sdltest::pixel(shown, 20, 20).r, 140);  // the game dimmed around it
+    click(stage, 225, 520);                           // the game's button lies under the dim layer
     EXPECT_EQ(page.clicks, 0);
     EXPECT_TRUE(stage.display().presenter().dialogOpen());
 
