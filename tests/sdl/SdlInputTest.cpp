@@ -148,3 +148,39 @@ TEST(SdlInput, OpenSystemDialogTakesThePointerAwayFromTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SdlInput, WindowPointsMapToScreenPixelsOnHighDpiAndLetterboxedWindows) {
+    struct Case {
+        const char* what;
+        engine::sdl::SdlInput::Mapping mapping;
+        engine::Vec2 window;
+        bool clamp;
+        std::optional<engine::Vec2> screen;
+    };
+    using Mapping = engine::sdl::SdlInput::Mapping;
+    const Mapping plain{{0, 0, 450, 800}, {1, 1}, {450, 800}};
+    const Mapping retina{{0, 0, 900, 1600}, {2, 2}, {900, 1600}};
+    const Mapping wide{{225, 0, 450, 800}, {1, 1}, {900, 800}};
+    const Case cases[] = {
+        {"top-left corner is the top of the screen", plain, {0, 0}, false, engine::Vec2{0, 800}},
+        {"y is flipped", plain, {100, 700}, false, engine::Vec2{100, 100}},
+        {"high-DPI doubles the pixels", retina, {100, 700}, false, engine::Vec2{200, 200}},
+        {"letterbox offset", wide, {325, 400}, false, engine::Vec2{100, 400}},
+        {"inside the black bar", wide, {100, 400}, false, std::nullopt},
+        {"outside the window", plain, {-5, 900}, false, std::nullopt},
+        {"a release outside is clamped to the edge", plain, {-5, 900}, true, engine::Vec2{0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto p = engine::sdl::SdlInput::toScreen(c.mapping, c.window, c.clamp);
+        ASSERT_EQ(p.has_value(), c.screen.has_value());
+        if (p) {
+            EXPECT_FLOAT_EQ(p->x, c.screen->x);
+            EXPECT_FLOAT_EQ(p->y, c.screen->y);
+        }
+    }
+}
+
+}  // namespace
