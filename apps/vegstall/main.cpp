@@ -1,5 +1,6 @@
 // The vegstall client. Until the desktop window lands this runs the game without a screen: it boots
-// the start scene, plays the given number of seconds and prints what the scene holds.
+// the start scene, talks to the configured server over HTTPS, plays the given number of seconds and
+// prints what the scene holds.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -9,12 +10,14 @@
 #include <string>
 
 #include "engine/app/Engine.h"
+#include "engine/backend/curl/CurlHttp.h"
 #include "engine/backend/headless/HeadlessServices.h"
 #include "engine/core/Log.h"
-#include "engine/http/ScriptedHttp.h"
+#include "engine/core/Settings.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 #include "game/GameSession.h"
+#include "game/platform/DesktopNativeLayer.h"
 
 namespace {
 
@@ -47,7 +50,10 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     engine::EngineServices services = engine::makeHeadlessServices(options);
-    services.http = std::make_unique<engine::ScriptedHttp>();  // no network yet in this build
+    engine::CurlOptions curl;
+    if (services.settings) curl.caFile = services.settings->get("ca_file");
+    services.http = std::make_unique<engine::CurlHttp>(curl);
+    services.native = std::make_unique<game::DesktopNativeLayer>();
     engine::ApplicationInfo app;
     app.dataDir = options.dataDir;
     app.temporaryDir = options.dataDir + "/tmp";
