@@ -212,5 +212,25 @@ TEST(DataFolderSetup, WritesSecretsPrivatelyAndKeepsThemAcrossStarts) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{broken");
 }
 
+TEST(DataFolderSetup, TheDailyRenewalZoneIsASetting) {
+    TempDir dir;
+    DataFolder folder(dir.path());
+    folder.prepare();
+    EXPECT_FALSE(folder.settings().utcOffsetMinutes);
+    auto settings = Json::parse(std::ifstream(folder.settingsFile()));
+    for (const auto& [value, accepted] :
+         std::vector<std::pair<Json, bool>>{{480, true}, {"480", false}, {5000, false}}) {
+        settings["utc_offset_minutes"] = value;
+        DataFolder::writeFileAtomically(folder.settingsFile(), settings.dump(), true);
+        DataFolder again(dir.path());
+        if (accepted) {
+            again.prepare();
+            EXPECT_EQ(again.settings().utcOffsetMinutes, 480);
+        } else {
+            EXPECT_THROW(again.prepare(), SetupError) << value.dump();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace server::testing

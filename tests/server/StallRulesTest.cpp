@@ -80,6 +80,8 @@ TEST_F(StallRules, AutomaticSaleWhileAwayIsPaidOnce) {
     EXPECT_EQ(ok(ApiType::autoSell, params({{"uid", "d"}}))["items"].size(), 0u) << "not away long enough";
     EXPECT_EQ(refused(ApiType::userUpdate, params({{"event", 3}, {"money", 100}})), 31);
     advanceMinutes(6);
+    ok(ApiType::wareHouseList, params({{"uid", "d"}}));  // the client may ask something else first
+    advanceMinutes(0.5);
     const Json sale = ok(ApiType::autoSell, params({{"uid", "d"}}));
     const int total = sale["total_money"].get<int>();
     EXPECT_EQ(total, 12 * 5) << "six minutes at two jin a minute";
@@ -89,6 +91,8 @@ TEST_F(StallRules, AutomaticSaleWhileAwayIsPaidOnce) {
     EXPECT_EQ(state().money - before, total * 100) << "never more than the takings";
     EXPECT_EQ(refused(ApiType::userUpdate, params({{"event", 3}, {"money", total}})), 31) << "paid once";
     EXPECT_EQ(refused(ApiType::userUpdate, params({{"event", 8}, {"money", 10}})), 31) << "nothing else pays";
+    EXPECT_EQ(ok(ApiType::autoSell, params({{"uid", "d"}}))["total_money"], 0)
+        << "that time away was sold once";
     expectBooksHold();
 }
 

@@ -72,6 +72,7 @@ int runServer(const ServerAppOptions& options) {
         serviceOptions.testVideoAdId = settings.testVideoAdId;
         serviceOptions.versionInfo = settings.version;
         serviceOptions.auditVersion = settings.auditVersion;
+        serviceOptions.utcOffsetMinutes = settings.utcOffsetMinutes;
         GameService service(storage, content, serviceOptions);
 
         FrontEndOptions frontOptions;

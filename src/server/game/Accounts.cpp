@@ -39,9 +39,11 @@ std::string Accounts::randomText(std::size_t length, std::string_view alphabet) 
 }
 
 std::string Accounts::hashToken(const std::string& token) {
+    // Fetched once: OpenSSL 3 looks an implicitly named digest up again on every use.
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(token.data(), token.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+    if (!sha256 || EVP_Digest(token.data(), token.size(), digest, &length, sha256, nullptr) != 1)
         throw std::runtime_error("sha256 failed");
     std::string hex;
     for (unsigned i = 0; i < length; ++i) {
@@ -69,7 +71,7 @@ Accounts::Login Accounts::loginAs(const std::string& identity, std::int64_t nowM
         } while (storage_.findPlayerByInviteCode(code));
         result.mid = storage_.createPlayer(identity, code, nowMs);
         result.created = true;
-        PlayerTurn turn{storage_, content_, options_, PlayerState{}, nowMs, 0, 0};
+        PlayerTurn turn{storage_, content_, options_, PlayerState{}, nowMs, 0};
         turn.state.mid = result.mid;
         turn.state.inviteCode = code;
         turn.state.nick = "菜农" + std::to_string(result.mid);

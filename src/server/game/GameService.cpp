@@ -99,8 +99,9 @@ PlayerTurn GameService::loadTurn(std::int64_t mid, std::int64_t nowMs) {
         spdlog::error("player {} unreadable: {}", mid, error.what());
         throw ApiError(ErrorCode::UserGetErr, "stored player unreadable", "用户数据异常，请联系客服");
     }
-    PlayerTurn turn{storage_, content_, options_, std::move(state), nowMs, 0, 0};
-    turn.previousActiveMs = turn.state.lastActiveMs;
+    PlayerTurn turn{storage_, content_, options_, std::move(state), nowMs, 0};
+    if (turn.state.lastActiveMs > 0)
+        turn.state.awayMs = std::max(turn.state.awayMs, nowMs - turn.state.lastActiveMs);
     turn.renewDay();
     return turn;
 }

@@ -294,7 +294,8 @@ Json Market::warehouseList(PlayerTurn& turn) {
 Json Market::autoSell(PlayerTurn& turn) {
     const auto& rules = turn.content.rules();
     const int fast = std::max(1, turn.options.fastFactor);
-    const std::int64_t awayMs = turn.previousActiveMs > 0 ? turn.nowMs - turn.previousActiveMs : 0;
+    const std::int64_t awayMs = turn.state.awayMs;
+    turn.state.awayMs = 0;
     const std::int64_t minuteMs = 60000 / fast;
     std::int64_t units = 0;
     if (turn.state.facility[0].use >= 0 &&

@@ -31,6 +31,7 @@ void to_json(nlohmann::json& j, const PlayerState& s) {
                        {"channel", s.channel},
                        {"created", s.createdMs},
                        {"last_active", s.lastActiveMs},
+                       {"away", s.awayMs},
                        {"facility", s.facility},
                        {"field", s.field},
                        {"shelf", s.shelf},
@@ -92,6 +93,7 @@ void from_json(const nlohmann::json& j, PlayerState& s) {
     take(j, "channel", s.channel);
     take(j, "created", s.createdMs);
     take(j, "last_active", s.lastActiveMs);
+    take(j, "away", s.awayMs);
     take(j, "facility", s.facility);
     take(j, "field", s.field);
     take(j, "shelf", s.shelf);

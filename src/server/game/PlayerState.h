@@ -63,6 +63,9 @@ struct PlayerState {
     std::string channel;
     std::int64_t createdMs = 0;
     std::int64_t lastActiveMs = 0;
+    // The longest pause between two requests since the last automatic sale: the time the stall ran
+    // by itself, whatever other requests the client sends first on its return.
+    std::int64_t awayMs = 0;
 
     std::array<BuildState, kFacilityKinds> facility{};
     std::array<FieldState, kFieldCount> field{};

@@ -23,7 +23,6 @@ struct PlayerTurn {
     PlayerState state;
     std::int64_t nowMs = 0;
     std::int64_t day = 0;
-    std::int64_t previousActiveMs = 0;
 
     // Adds (or with a negative amount takes) cents; taking more than the balance is a programming fault
     // and throws std::logic_error (callers check and refuse first).

@@ -126,6 +126,12 @@ void DataFolder::loadSettings() {
     }
     if (const auto it = j.find("audit_version"); it != j.end() && it->is_string())
         settings_.auditVersion = it->get<std::string>();
+    if (const auto it = j.find("utc_offset_minutes"); it != j.end() && !it->is_null()) {
+        if (!it->is_number_integer() || it->get<int>() < -14 * 60 || it->get<int>() > 14 * 60)
+            throw SetupError(file.string() +
+                             ": utc_offset_minutes is not a whole number of minutes within ±14 h");
+        settings_.utcOffsetMinutes = it->get<int>();
+    }
     if (const auto it = j.find("version"); it != j.end()) {
         if (!it->is_object()) throw SetupError(file.string() + ": version is not an object");
         settings_.version = *it;

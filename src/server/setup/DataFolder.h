@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -24,6 +25,8 @@ struct ServerSettings {
     std::string testInsertAdId;
     bool localMode = true;
     std::string auditVersion;
+    // Minutes east of UTC at which the daily counters renew; none: the machine's zone.
+    std::optional<int> utcOffsetMinutes;
     protocol::Json version = protocol::Json::object();
 };
 
