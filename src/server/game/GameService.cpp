@@ -69,8 +69,13 @@ NetResponseData GameService::handle(const ServiceRequest& request) {
         Json data = dispatch(request, nowMs);
         transaction.commit();
         if (++handled_ % 1000 == 0) {
-            storage_.pruneTraces(nowMs - kTraceMemoryMs);
-            storage_.pruneTokens(nowMs);
+            // Housekeeping after the commit must not turn a committed answer into a failure.
+            try {
+                storage_.pruneTraces(nowMs - kTraceMemoryMs);
+                storage_.pruneTokens(nowMs);
+            } catch (const DatabaseError& error) {
+                spdlog::warn("housekeeping failed: {}", error.what());
+            }
         }
         return NetResponseData::success(std::move(data));
     } catch (const ApiError& error) {
