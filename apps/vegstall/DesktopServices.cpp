@@ -1,12 +1,12 @@
 #include "DesktopServices.h"
 
 #include "ClientOptions.h"
+#include "engine/backend/curl/CurlHttp.h"
 #include "engine/backend/headless/HeadlessServices.h"
 #include "engine/backend/sdl/MixerAudioBackend.h"
 #include "engine/backend/sdl/PresentingNativeActivity.h"
 #include "engine/backend/sdl/SdlDisplay.h"
 #include "engine/core/Settings.h"
-#include "engine/http/ScriptedHttp.h"
 #include "engine/native/NativeActivity.h"
 
 engine::EngineServices makeDesktopServices(const ClientOptions& options, const std::string& dataDir,
@@ -15,7 +15,9 @@ engine::EngineServices makeDesktopServices(const ClientOptions& options, const s
     headless.dataDir = dataDir;
     headless.settingsFile = options.settingsFile;
     engine::EngineServices services = engine::makeHeadlessServices(headless);
-    services.http = std::make_unique<engine::ScriptedHttp>();  // no network in this build yet
+    engine::CurlOptions curl;
+    curl.caFile = services.settings->get("ca_file");  // trusts the local server's own certificate
+    services.http = std::make_unique<engine::CurlHttp>(curl);
     services.audio = engine::sdl::MixerAudioBackend::open(headless.assetRoot, [] {
         engine::Engine* engine = engine::Engine::tryCurrent();
         return engine ? engine->time().time : 0.0;

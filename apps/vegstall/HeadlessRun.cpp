@@ -1,10 +1,12 @@
-// The game without a screen: boots the start scene, plays the given seconds and prints the scene.
+// The game without a screen: boots the start scene, talks to the configured server, plays the given
+// seconds and prints the scene.
 #include <cstdio>
 
 #include "ClientOptions.h"
 #include "engine/app/Engine.h"
+#include "engine/backend/curl/CurlHttp.h"
 #include "engine/backend/headless/HeadlessServices.h"
-#include "engine/http/ScriptedHttp.h"
+#include "engine/core/Settings.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 #include "game/GameSession.h"
@@ -26,7 +28,9 @@ int runHeadless(const ClientOptions& options) {
     headless.dataDir = options.dataDir;
     headless.settingsFile = options.settingsFile;
     engine::EngineServices services = engine::makeHeadlessServices(headless);
-    services.http = std::make_unique<engine::ScriptedHttp>();  // no network in this build yet
+    engine::CurlOptions curl;
+    curl.caFile = services.settings->get("ca_file");  // trusts the local server's own certificate
+    services.http = std::make_unique<engine::CurlHttp>(curl);
     engine::ApplicationInfo app;
     app.dataDir = options.dataDir;
     app.temporaryDir = options.dataDir + "/tmp";

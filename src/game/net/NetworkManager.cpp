@@ -120,6 +120,7 @@ void NetworkManager::handleReceiveList() {
         model->request->abort();
         model->request.reset();
         model->responseStatus = status;
+        engine::logDebug(fmt::format("request {} answered: {} {}", model->requestPath(), status, errorText));
         guarded("answer handling", [&] {
             if (errorText.empty()) {
                 model->onResponseData(body, std::nullopt);
