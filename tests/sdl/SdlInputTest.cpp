@@ -7,6 +7,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/PointerEnterHandler.h"
+#include "engine/ui/PointerExitHandler.h"
 
 namespace {
 
@@ -94,6 +96,33 @@ TEST(SdlInput, DragAwayCancelsTheClickAndEscapeIsTheBackKey) {
     EXPECT_TRUE(stage.engine().backKeyDown());
     stage.engine().tick(1.f / 60.f);
     EXPECT_FALSE(stage.engine().backKeyDown());
+}
+
+struct HoverProbe : engine::Component, engine::PointerEnterHandler, engine::PointerExitHandler {
+    int entered = 0, exited = 0;
+    void onPointerEnter(engine::PointerEventData&) override { ++entered; }
+    void onPointerExit(engine::PointerEventData&) override { ++exited; }
+};
+
+TEST(SdlInput, LeavingTheWindowExitsWhatTheMouseHovered) {
+    sdltest::SdlStage stage;
+    engine::Node* node = stage.uiNode("Hover", {0, 0}, {300, 300});
+    node->addComponent<engine::Image>();
+    auto* probe = node->addComponent<HoverProbe>();
+    stage.frame();
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 225;
+    motion.motion.y = 400;
+    SDL_PushEvent(&motion);
+    stage.display().pumpEvents();
+    EXPECT_EQ(probe->entered, 1);
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    SDL_PushEvent(&leave);
+    stage.display().pumpEvents();
+    EXPECT_EQ(probe->exited, 1);
 }
 
 TEST(SdlInput, TypedTextGoesToTheSelectedField) {
