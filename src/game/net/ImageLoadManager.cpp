@@ -15,8 +15,6 @@
 namespace game {
 
 namespace {
-// Built from a named request, never from a temporary: g++ 12 mishandles temporaries bound inside a
-// coroutine's frame.
 struct AbortOnExit {
     explicit AbortOnExit(std::shared_ptr<engine::HttpRequest> sent) : request(std::move(sent)) {}
     AbortOnExit(const AbortOnExit&) = delete;
@@ -76,7 +74,8 @@ engine::Routine ImageLoadManager::loadRoutine(std::string url, std::string sourc
                                               std::optional<std::string> savePath) {
     std::shared_ptr<engine::HttpRequest> request = get(source);
     AbortOnExit guard(request);
-    co_await engine::until([request] { return request->done(); });
+    // g++ 12 may destroy a co_await operand's temporaries twice: the predicate holds no owning pointer.
+    co_await engine::until([transfer = request.get()] { return transfer->done(); });
     std::vector<TextureCallback> callbacks = std::move(waiting[url]);
     waiting.erase(url);
     std::string errorText = request->failureText();
@@ -116,7 +115,8 @@ void ImageLoadManager::LoadLocalFileData(const std::string& filePath, FileCallba
 engine::Routine ImageLoadManager::fileRoutine(std::string filePath, FileCallback callback) {
     std::shared_ptr<engine::HttpRequest> request = get(fileUrl(filePath));
     AbortOnExit guard(request);
-    co_await engine::until([request] { return request->done(); });
+    // g++ 12 may destroy a co_await operand's temporaries twice: the predicate holds no owning pointer.
+    co_await engine::until([transfer = request.get()] { return transfer->done(); });
     const std::string errorText = request->failureText();
     if (!errorText.empty()) {
         engine::logWarn("Failed to load file: " + filePath + ", " + errorText);

@@ -21,8 +21,6 @@ bool NetworkManager::useDev = false;
 namespace {
 
 // Aborts a transfer when its waiting routine goes first, so no receive callback outlives its handler.
-// Built from a named request, never from a temporary: g++ 12 mishandles temporaries bound inside a
-// coroutine's frame.
 struct AbortOnExit {
     explicit AbortOnExit(std::shared_ptr<engine::HttpRequest> sent) : request(std::move(sent)) {}
     AbortOnExit(const AbortOnExit&) = delete;
@@ -186,7 +184,8 @@ engine::Routine NetworkManager::directRoutine(std::shared_ptr<BaseApiModel> mode
     AbortOnExit guard(request);
     model->request = request;
     directInFlight.push_back(request);
-    co_await engine::until([request] { return request->done(); });
+    // g++ 12 may destroy a co_await operand's temporaries twice: the predicate holds no owning pointer.
+    co_await engine::until([transfer = request.get()] { return transfer->done(); });
     std::erase(directInFlight, request);
     const int status = request->status();
     const std::string errorText = request->failureText();
@@ -224,7 +223,8 @@ engine::Routine NetworkManager::downloadRoutine(std::string fileUrl, std::string
     std::shared_ptr<engine::HttpRequest> request = engine::Engine::current().http().send(std::move(spec));
     AbortOnExit guard(request);
     downloader->webRequest = request;
-    co_await engine::until([request] { return request->done(); });
+    // g++ 12 may destroy a co_await operand's temporaries twice: the predicate holds no owning pointer.
+    co_await engine::until([transfer = request.get()] { return transfer->done(); });
     const std::string errorText = request->failureText();
     const int status = request->status();
     engine::logDebug(
