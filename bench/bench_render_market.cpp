@@ -3,6 +3,7 @@
 // at 450 x 800 (the default window) and 1080 x 1920 (a phone's screen), on SDL's offscreen driver.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,11 +13,13 @@
 #include "engine/asset/ComponentRegistry.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/backend/sdl/SdlDisplay.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/ManualClock.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/core/Settings.h"
 #include "engine/http/ScriptedHttp.h"
+#include "engine/image/Png.h"
 #include "engine/native/NativeInbox.h"
 #include "engine/native/RecordingNativeActivity.h"
 #include "engine/scene/Scene.h"
@@ -129,6 +132,12 @@ void BM_RenderMarket(benchmark::State& state) {
     std::vector<engine::Label*> labels;
     buildMarket(engine, labels);
     for (int i = 0; i < 3; ++i) engine.tick(1.f / 60.f);  // rasterise and upload once, as a running game has
+    // VEGSTALL_BENCH_PICTURE=DIR keeps a picture of the screen being measured, to look at.
+    if (const char* dir = std::getenv("VEGSTALL_BENCH_PICTURE"); dir && *dir)
+        if (auto picture = display->capture())
+            engine::writeFile(fs::path(dir) / ("market_" + std::to_string(options.width) + "x" +
+                                               std::to_string(options.height) + ".png"),
+                              engine::encodePng(*picture));
 
     int frame = 0;
     for (auto _ : state) {

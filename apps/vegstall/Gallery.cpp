@@ -47,9 +47,48 @@ std::vector<PrefabEntry> listPrefabs(const fs::path& folder) {
     return out;
 }
 
+// The picture shrunk by a whole factor, each pixel the mean of its block.
+engine::Bitmap shrink(const engine::Bitmap& in, int factor) {
+    engine::Bitmap out =
+        engine::Bitmap::blank(std::max(1, in.width / factor), std::max(1, in.height / factor));
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            unsigned sum[4] = {0, 0, 0, 0}, n = 0;
+            for (int dy = 0; dy < factor; ++dy)
+                for (int dx = 0; dx < factor; ++dx) {
+                    int sx = x * factor + dx, sy = y * factor + dy;
+                    if (!in.contains(sx, sy)) continue;
+                    std::uint32_t p = in.at(sx, sy);
+                    for (int k = 0; k < 4; ++k) sum[k] += (p >> (24 - 8 * k)) & 255u;
+                    ++n;
+                }
+            std::uint32_t p = 0;
+            for (int k = 0; k < 4; ++k) p |= (n ? sum[k] / n : 0u) << (24 - 8 * k);
+            out.setAt(x, y, p);
+        }
+    return out;
+}
+
+// Every picture on one sheet, row by row in the listed order, with a grey gap between them.
+engine::Bitmap contactSheet(const std::vector<engine::Bitmap>& pictures, int columns) {
+    int w = 0, h = 0;
+    for (auto& p : pictures) w = std::max(w, p.width), h = std::max(h, p.height);
+    constexpr int kGap = 6;
+    int rows = (static_cast<int>(pictures.size()) + columns - 1) / columns;
+    engine::Bitmap sheet =
+        engine::Bitmap::blank(columns * (w + kGap) + kGap, rows * (h + kGap) + kGap, 0x606060FF);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        int ox = kGap + static_cast<int>(i % static_cast<std::size_t>(columns)) * (w + kGap);
+        int oy = kGap + static_cast<int>(i / static_cast<std::size_t>(columns)) * (h + kGap);
+        for (int y = 0; y < pictures[i].height; ++y)
+            for (int x = 0; x < pictures[i].width; ++x) sheet.setAt(ox + x, oy + y, pictures[i].at(x, y));
+    }
+    return sheet;
+}
+
 // One prefab on an otherwise empty stage; true when its picture was written.
 bool drawPrefab(const ClientOptions& options, engine::sdl::SdlDisplay& display, const PrefabEntry& entry,
-                const fs::path& outDir, const std::string& dataDir) {
+                const fs::path& outDir, const std::string& dataDir, std::vector<engine::Bitmap>& thumbnails) {
     SDL_Rect viewport = display.viewport();
     engine::Engine engine(desktopApplication(dataDir), VEGSTALL_ASSET_DIR,
                           makeDesktopServices(options, dataDir, display),
@@ -79,6 +118,7 @@ bool drawPrefab(const ClientOptions& options, engine::sdl::SdlDisplay& display, 
     if (frame) {
         auto png = engine::encodePng(*frame);
         written = !png.empty() && engine::writeFile(outDir / (entry.pictureName + ".png"), png);
+        thumbnails.push_back(shrink(*frame, 3));
     }
     game::GameSession::end();
     display.detach();
@@ -108,15 +148,22 @@ int runGallery(const ClientOptions& options) {
     auto prefabs = listPrefabs(fs::path(VEGSTALL_ASSET_DIR) / "prefabs");
     int written = 0;
     std::vector<std::string> failed;
+    std::vector<engine::Bitmap> thumbnails;
+    std::string order;
     for (const PrefabEntry& entry : prefabs) {
-        if (drawPrefab(options, *display, entry, outDir, dataDir.string()))
+        if (drawPrefab(options, *display, entry, outDir, dataDir.string(), thumbnails)) {
             ++written;
-        else
+            order += (order.empty() ? "" : ", ") + entry.pictureName;
+        } else {
             failed.push_back(entry.resourcePath);
+        }
     }
     fs::remove_all(dataDir, ec);
+    if (!thumbnails.empty())
+        engine::writeFile(outDir / "contact_sheet.png", engine::encodePng(contactSheet(thumbnails, 10)));
     std::printf("gallery: %d of %zu prefabs drawn into %s\n", written, prefabs.size(),
                 outDir.string().c_str());
+    std::printf("contact_sheet.png, row by row: %s\n", order.c_str());
     for (const std::string& name : failed) std::printf("  not drawn: %s\n", name.c_str());
     return failed.empty() ? 0 : 1;
 }

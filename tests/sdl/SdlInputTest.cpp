@@ -7,6 +7,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/PointerEnterHandler.h"
+#include "engine/ui/PointerExitHandler.h"
 
 namespace {
 
@@ -96,6 +98,33 @@ TEST(SdlInput, DragAwayCancelsTheClickAndEscapeIsTheBackKey) {
     EXPECT_FALSE(stage.engine().backKeyDown());
 }
 
+struct HoverProbe : engine::Component, engine::PointerEnterHandler, engine::PointerExitHandler {
+    int entered = 0, exited = 0;
+    void onPointerEnter(engine::PointerEventData&) override { ++entered; }
+    void onPointerExit(engine::PointerEventData&) override { ++exited; }
+};
+
+TEST(SdlInput, LeavingTheWindowExitsWhatTheMouseHovered) {
+    sdltest::SdlStage stage;
+    engine::Node* node = stage.uiNode("Hover", {0, 0}, {300, 300});
+    node->addComponent<engine::Image>();
+    auto* probe = node->addComponent<HoverProbe>();
+    stage.frame();
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 225;
+    motion.motion.y = 400;
+    SDL_PushEvent(&motion);
+    stage.display().pumpEvents();
+    EXPECT_EQ(probe->entered, 1);
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    SDL_PushEvent(&leave);
+    stage.display().pumpEvents();
+    EXPECT_EQ(probe->exited, 1);
+}
+
 TEST(SdlInput, TypedTextGoesToTheSelectedField) {
     sdltest::SdlStage stage;
     engine::Node* node = stage.uiNode("Field", {0, 0}, {400, 100});
@@ -128,8 +157,10 @@ TEST(SdlInput, OpenSystemDialogTakesThePointerAwayFromTheGame) {
                                                closed = true;
                                                confirmed = yes;
                                            });
-    stage.frame();
-    click(stage, 225, 520);  // the game's button lies under the dim layer
+    engine::Bitmap shown = stage.frame();
+    EXPECT_TRUE(sdltest::near(sdltest::pixel(shown, 225, 330), {250, 250, 250, 255}, 8));  // the panel
+    EXPECT_LT(sdltest::pixel(shown, 20, 20).r, 140);  // the game dimmed around it
+    click(stage, 225, 520);                           // the game's button lies under the dim layer
     EXPECT_EQ(page.clicks, 0);
     EXPECT_TRUE(stage.display().presenter().dialogOpen());
 
@@ -143,6 +174,42 @@ TEST(SdlInput, OpenSystemDialogTakesThePointerAwayFromTheGame) {
     EXPECT_FALSE(stage.display().pumpEvents());  // confirm with exit closes the app
     click(stage, 225, 520);
     EXPECT_EQ(page.clicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SdlInput, WindowPointsMapToScreenPixelsOnHighDpiAndLetterboxedWindows) {
+    struct Case {
+        const char* what;
+        engine::sdl::SdlInput::Mapping mapping;
+        engine::Vec2 window;
+        bool clamp;
+        std::optional<engine::Vec2> screen;
+    };
+    using Mapping = engine::sdl::SdlInput::Mapping;
+    const Mapping plain{{0, 0, 450, 800}, {1, 1}, {450, 800}};
+    const Mapping retina{{0, 0, 900, 1600}, {2, 2}, {900, 1600}};
+    const Mapping wide{{225, 0, 450, 800}, {1, 1}, {900, 800}};
+    const Case cases[] = {
+        {"top-left corner is the top of the screen", plain, {0, 0}, false, engine::Vec2{0, 800}},
+        {"y is flipped", plain, {100, 700}, false, engine::Vec2{100, 100}},
+        {"high-DPI doubles the pixels", retina, {100, 700}, false, engine::Vec2{200, 200}},
+        {"letterbox offset", wide, {325, 400}, false, engine::Vec2{100, 400}},
+        {"inside the black bar", wide, {100, 400}, false, std::nullopt},
+        {"outside the window", plain, {-5, 900}, false, std::nullopt},
+        {"a release outside is clamped to the edge", plain, {-5, 900}, true, engine::Vec2{0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto p = engine::sdl::SdlInput::toScreen(c.mapping, c.window, c.clamp);
+        ASSERT_EQ(p.has_value(), c.screen.has_value());
+        if (p) {
+            EXPECT_FLOAT_EQ(p->x, c.screen->x);
+            EXPECT_FLOAT_EQ(p->y, c.screen->y);
+        }
+    }
 }
 
 }  // namespace

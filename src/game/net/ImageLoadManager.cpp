@@ -74,8 +74,8 @@ engine::Routine ImageLoadManager::loadRoutine(std::string url, std::string sourc
                                               std::optional<std::string> savePath) {
     std::shared_ptr<engine::HttpRequest> request = get(source);
     AbortOnExit guard(request);
-    // g++ 12 may destroy a co_await operand's temporaries twice: the predicate holds no owning pointer.
-    co_await engine::until([transfer = request.get()] { return transfer->done(); });
+    engine::UntilAwaiter transferDone = engine::until([request] { return request->done(); });
+    co_await transferDone;
     std::vector<TextureCallback> callbacks = std::move(waiting[url]);
     waiting.erase(url);
     std::string errorText = request->failureText();
@@ -115,8 +115,8 @@ void ImageLoadManager::LoadLocalFileData(const std::string& filePath, FileCallba
 engine::Routine ImageLoadManager::fileRoutine(std::string filePath, FileCallback callback) {
     std::shared_ptr<engine::HttpRequest> request = get(fileUrl(filePath));
     AbortOnExit guard(request);
-    // g++ 12 may destroy a co_await operand's temporaries twice: the predicate holds no owning pointer.
-    co_await engine::until([transfer = request.get()] { return transfer->done(); });
+    engine::UntilAwaiter transferDone = engine::until([request] { return request->done(); });
+    co_await transferDone;
     const std::string errorText = request->failureText();
     if (!errorText.empty()) {
         engine::logWarn("Failed to load file: " + filePath + ", " + errorText);

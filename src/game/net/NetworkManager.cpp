@@ -184,8 +184,8 @@ engine::Routine NetworkManager::directRoutine(std::shared_ptr<BaseApiModel> mode
     AbortOnExit guard(request);
     model->request = request;
     directInFlight.push_back(request);
-    // g++ 12 may destroy a co_await operand's temporaries twice: the predicate holds no owning pointer.
-    co_await engine::until([transfer = request.get()] { return transfer->done(); });
+    engine::UntilAwaiter transferDone = engine::until([request] { return request->done(); });
+    co_await transferDone;
     std::erase(directInFlight, request);
     const int status = request->status();
     const std::string errorText = request->failureText();
@@ -223,8 +223,8 @@ engine::Routine NetworkManager::downloadRoutine(std::string fileUrl, std::string
     std::shared_ptr<engine::HttpRequest> request = engine::Engine::current().http().send(std::move(spec));
     AbortOnExit guard(request);
     downloader->webRequest = request;
-    // g++ 12 may destroy a co_await operand's temporaries twice: the predicate holds no owning pointer.
-    co_await engine::until([transfer = request.get()] { return transfer->done(); });
+    engine::UntilAwaiter transferDone = engine::until([request] { return request->done(); });
+    co_await transferDone;
     const std::string errorText = request->failureText();
     const int status = request->status();
     engine::logDebug(

@@ -13,6 +13,8 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/TextMetrics.h"
 
 namespace engine::sdl {
@@ -36,6 +38,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const DisplayOptions& options) {
         if (!SDL_getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     }
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The game draws no composition text of its own: let the input method show it.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logError(fmt::format("no display: {}", SDL_GetError()));
         return nullptr;
@@ -116,6 +120,31 @@ void SdlDisplay::drawFrame() {
     if (!engine_) return;
     scene_->drawFrame(engine_->scene(), mapping_.viewport);
     presenter_->draw(renderer_, mapping_.viewport);
+    placeInputMethod();
+}
+
+void SdlDisplay::placeInputMethod() {
+    Node* selected = engine_->events().selected();
+    if (!selected || !selected->getComponent<InputField>() || !selected->hasRect()) return;
+    // The selected field's rect on the window, so the input method's candidates open beside it.
+    Rect local = selected->localRect();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (Vec2 corner : {Vec2{local.x, local.y}, Vec2{local.x + local.width, local.y + local.height}}) {
+        Vec2 world = selected->localToWorld().apply(corner);
+        Canvas* canvas = Canvas::of(*selected);
+        Vec2 screen = canvas ? Canvas::worldToScreenPoint(canvas->eventCamera(), {world, 0}) : world;
+        float wx = (static_cast<float>(mapping_.viewport.x) + screen.x) / mapping_.drawablePerWindow.x;
+        float wy = (static_cast<float>(mapping_.viewport.y + mapping_.viewport.h) - screen.y) /
+                   mapping_.drawablePerWindow.y;
+        x0 = std::min(x0, wx), y0 = std::min(y0, wy), x1 = std::max(x1, wx), y1 = std::max(y1, wy);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+    SDL_Rect rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                  static_cast<int>(y1 - y0)};
+    if (rect.x == inputRect_.x && rect.y == inputRect_.y && rect.w == inputRect_.w && rect.h == inputRect_.h)
+        return;
+    inputRect_ = rect;
+    SDL_SetTextInputRect(&rect);
 }
 
 bool SdlDisplay::pumpEvents() {

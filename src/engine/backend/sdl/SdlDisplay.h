@@ -69,6 +69,7 @@ class SdlDisplay {
   private:
     SdlDisplay() = default;
     void drawFrame();
+    void placeInputMethod();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -79,6 +80,7 @@ class SdlDisplay {
     SdlInput input_;
     SdlInput::Mapping mapping_;
     Engine* engine_ = nullptr;
+    SDL_Rect inputRect_{0, 0, 0, 0};
 };
 
 }  // namespace engine::sdl

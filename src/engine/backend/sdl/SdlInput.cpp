@@ -93,6 +93,11 @@ bool SdlInput::handle(const SDL_Event& event, Engine& engine, const Mapping& m) 
             }
             break;
         }
+        case SDL_WINDOWEVENT:
+            // The mouse left the window without a press: whatever it hovered is exited.
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE && !mouseDown_ && !finger_)
+                engine.events().pointerMove({-1.f, -1.f});
+            break;
         case SDL_MOUSEWHEEL:
             engine.events().scroll(last_, {event.wheel.preciseX * 40.f, event.wheel.preciseY * 40.f});
             break;
