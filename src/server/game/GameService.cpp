@@ -119,6 +119,21 @@ void GameService::save(PlayerTurn& turn) {
     storage_.savePlayer(turn.state);
 }
 
+Json GameService::clientConfig() const {
+    if (options_.fastFactor <= 1) return content_.clientConfig();
+    // The client counts whole minutes; the fast rules need at most that much, so its countdowns stay
+    // on the safe side of the server's.
+    Json config = content_.clientConfig();
+    const auto shorten = [this](Json& minutes) {
+        if (!minutes.is_number_integer()) return;
+        const int value = minutes.get<int>();
+        minutes = std::max(1, (value + options_.fastFactor - 1) / options_.fastFactor);
+    };
+    for (auto& crop : config["crop"]) shorten(crop["ripe_time"]);
+    if (config.contains("bag")) shorten(config["bag"]["interval"]);
+    return config;
+}
+
 Json GameService::answerLogin(const Accounts::Login& login, std::int64_t nowMs) {
     PlayerTurn turn = loadTurn(login.mid, nowMs);
     const bool firstLogin = !turn.state.firstLoginShown;
@@ -151,7 +166,7 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
 
     switch (request.api) {
         case ApiType::config:
-            return content_.clientConfig();
+            return clientConfig();
         case ApiType::statisticsReport:
             return storeEvents(*mid, request.params, nowMs);
         case ApiType::abAllExpUrl:
