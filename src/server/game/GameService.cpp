@@ -9,6 +9,7 @@
 #include "server/game/Market.h"
 #include "server/game/Params.h"
 #include "server/game/Progress.h"
+#include "server/game/Unlocks.h"
 #include "server/game/Views.h"
 
 namespace server {
@@ -208,10 +209,10 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
             answer = Views::gameInfos(turn);
             break;
         case ApiType::useFacility:
-            answer = Market::useFacility(turn, params);
+            answer = Unlocks::useFacility(turn, params);
             break;
         case ApiType::unlockFacility:
-            answer = Market::unlockFacility(turn, params);
+            answer = Unlocks::unlockFacility(turn, params);
             break;
         case ApiType::fieldUpdate:
             answer = Market::fieldUpdate(turn, params);
@@ -279,7 +280,7 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
             answer = Cashout::inviteFriend(turn);
             break;
         case ApiType::unlockGuide:
-            answer = Market::unlockGuide(turn);
+            answer = Unlocks::unlockGuide(turn);
             break;
         case ApiType::switchRole: {
             const int role = params.integer("role", 0, 1);
