@@ -5,6 +5,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/UiComponents.h"
 #include "game/frame/AppObjectPool.h"
+#include "game/frame/CameraManager.h"
 #include "game/frame/CrashReporter.h"
 #include "game/frame/GameMain.h"
 #include "game/frame/Global.h"
@@ -27,6 +28,7 @@ void registerGameComponents() {
         registry.add<AppObjectPool>("AppObjectPool");
         registry.add<CrashReporter>("CrashReporter");
         registry.add<TipWindowHandle>("TipWindowHandle");
+        registry.add<CameraManager>("CameraManager");
         registry.add<NetworkManager>("NetworkManager");
         registry.add<ImageLoadManager>("ImageLoadManager");
         return true;
