@@ -4,6 +4,7 @@
 #include "engine/render/RawImage.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/UiComponents.h"
+#include "game/account/LoginWindowHandle.h"
 #include "game/frame/AppObjectPool.h"
 #include "game/frame/CameraManager.h"
 #include "game/frame/CrashReporter.h"
@@ -29,6 +30,7 @@ void registerGameComponents() {
         registry.add<CrashReporter>("CrashReporter");
         registry.add<TipWindowHandle>("TipWindowHandle");
         registry.add<CameraManager>("CameraManager");
+        registry.add<LoginWindowHandle>("LoginWindowHandle");
         registry.add<NetworkManager>("NetworkManager");
         registry.add<ImageLoadManager>("ImageLoadManager");
         return true;
