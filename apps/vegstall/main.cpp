@@ -1,67 +1,44 @@
-// The vegstall client. Until the desktop window lands this runs the game without a screen: it boots
-// the start scene, plays the given number of seconds and prints what the scene holds.
+// The vegstall client: the desktop game in an SDL window (or SDL's offscreen driver), a gallery that
+// draws every prefab on its own, and a run without any screen for bots and smoke tests.
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <string>
 
-#include "engine/app/Engine.h"
-#include "engine/backend/headless/HeadlessServices.h"
-#include "engine/core/Log.h"
-#include "engine/http/ScriptedHttp.h"
-#include "engine/scene/Component.h"
-#include "engine/scene/Scene.h"
-#include "game/GameSession.h"
+#include "ClientOptions.h"
 
 namespace {
-
 std::string defaultDataDir() {
     const char* home = std::getenv("HOME");
     return std::string(home ? home : ".") + "/.local/share/vegstall/client";
 }
-
-void printTree(const engine::Node& node, int depth) {
-    if (!node.activeInHierarchy()) return;
-    std::string types;
-    for (auto& c : node.components())
-        if (c->alive()) types += (types.empty() ? "" : ", ") + std::string(c->typeName());
-    std::printf("%*s%s%s%s%s\n", depth * 2, "", node.name().c_str(), types.empty() ? "" : " [", types.c_str(),
-                types.empty() ? "" : "]");
-    for (std::size_t i = 0; i < node.childCount(); ++i) printTree(*node.child(i), depth + 1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"vegstall — 菜市场, the village market game"};
-    engine::HeadlessOptions options;
+    ClientOptions options;
     options.dataDir = defaultDataDir();
-    double seconds = 3;
     cli.add_option("--settings", options.settingsFile,
                    "client settings file (the server writes client-settings.json)");
     cli.add_option("--data", options.dataDir, "the client's data folder");
-    cli.add_option("--seconds", seconds, "seconds of game time to run headless");
+    cli.add_flag("--headless", options.headless, "run without any screen, then print the scene");
+    cli.add_option("--seconds", options.seconds, "headless: seconds of game time to run")
+        ->check(CLI::Range(0.0, 86400.0));
+    cli.add_flag("--offscreen", options.offscreen,
+                 "draw real frames without a display (SDL offscreen driver)");
+    auto* shot = cli.add_option("--screenshot", options.screenshotFile,
+                                "write a PNG of the frame at --at seconds, then exit");
+    cli.add_option("--at", options.screenshotAt, "game seconds of the screenshot")
+        ->needs(shot)
+        ->check(CLI::Range(0.0, 3600.0));
+    cli.add_option("--gallery", options.galleryDir,
+                   "draw every prefab on its own into DIR/<prefab>.png, then exit");
+    cli.add_option("--width", options.width, "window width in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--height", options.height, "window height in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--font", options.fontPath,
+                   "font file for the game's texts (default: the system's CJK font)");
     CLI11_PARSE(cli, argc, argv);
 
-    engine::EngineServices services = engine::makeHeadlessServices(options);
-    services.http = std::make_unique<engine::ScriptedHttp>();  // no network yet in this build
-    engine::ApplicationInfo app;
-    app.dataDir = options.dataDir;
-    app.temporaryDir = options.dataDir + "/tmp";
-    engine::Engine engine(app, options.assetRoot, std::move(services));
-    game::GameSession::begin(engine);
-
-    engine.loadScene("Start");
-    const float frame = 1.f / 60.f;
-    int frames = static_cast<int>(seconds / frame);
-    for (int i = 0; i < frames; ++i) engine.tick(frame);
-
-    std::printf("vegstall ran %.1f s of game time (%d frames); the scene holds %zu nodes:\n", seconds, frames,
-                engine.scene().nodeCount());
-    for (engine::Node* root : engine.scene().roots()) printTree(*root, 1);
-    game::GameSession::end();
-    return 0;
+    if (options.headless) return runHeadless(options);
+    if (!options.galleryDir.empty()) return runGallery(options);
+    return runDesktop(options);
 }

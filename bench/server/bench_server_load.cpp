@@ -1,6 +1,7 @@
 // Bounded load run on loopback: each client thread plays one player (plant, harvest, then a customer's
 // pick and payment per crop) and the same threads then hit the unsigned health endpoint, so both figures
-// come from the same server in the same run. Prints requests per second and p50/p99 latency of each.
+// come from the same server in the same run. Prints requests per second (over the wall time of the run)
+// and p50/p99 latency of each. Run it pinned to two cores: taskset -c 0,1 bench_server_load 2 400.
 #include <httplib.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -100,6 +101,8 @@ void report(const char* name, const std::vector<Figures>& threads) {
 int main(int argc, char** argv) {
     const int threads = argc > 1 ? std::atoi(argv[1]) : 2;
     const int payments = argc > 2 ? std::atoi(argv[2]) : 400;  // pick + pay pairs per thread
+    // "memory" keeps the database in memory: the figure without the disk's flushes.
+    const bool inMemory = argc > 3 && std::string(argv[3]) == "memory";
     signal(SIGPIPE, SIG_IGN);
     std::string pattern = (std::filesystem::temp_directory_path() / "vegstall-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return 1;
@@ -110,7 +113,7 @@ int main(int argc, char** argv) {
         folder.prepare();
         const auto content =
             server::Content::load(std::string(VEGSTALL_ASSET_DIR) + "/content/game_config.json");
-        server::Database db(folder.databaseFile().string());
+        server::Database db(inMemory ? std::string(":memory:") : folder.databaseFile().string());
         server::Storage storage(db);
         storage.migrate();
         server::ServiceOptions options;
@@ -139,13 +142,13 @@ int main(int argc, char** argv) {
                 const auto start = Clock::now();
                 int done = 0;
                 while (done < payments) {
+                    // A fast tomato is within the ripening tolerance at once, so planting and harvest
+                    // need no wait; these two requests per 40 timed ones count in the wall time only.
                     client.call(ApiType::fieldUpdate,
                                 obj({{"field_index", 0}, {"crop_index", 0}, {"status", 1}}));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // fast tomatoes, not timed
                     const Json harvest = client.call(
                         ApiType::fieldUpdate, obj({{"field_index", 0}, {"crop_index", 0}, {"status", 0}}));
                     if (harvest.is_null()) continue;
-                    const auto cycleStart = Clock::now();
                     for (int n = 0; n < 20 && done < payments; ++n) {
                         const auto a = Clock::now();
                         const Json picked = client.call(ApiType::shelfUpdate, obj({{"event", 0},
@@ -160,9 +163,8 @@ int main(int argc, char** argv) {
                         mine.latenciesMs.push_back(std::chrono::duration<double, std::milli>(c - b).count());
                         if (!picked.is_null()) ++done;
                     }
-                    mine.seconds += std::chrono::duration<double>(Clock::now() - cycleStart).count();
                 }
-                (void)start;
+                mine.seconds = std::chrono::duration<double>(Clock::now() - start).count();
                 auto& hmine = health[static_cast<std::size_t>(t)];
                 const auto hstart = Clock::now();
                 for (int n = 0; n < 2 * payments; ++n) {
@@ -175,9 +177,8 @@ int main(int argc, char** argv) {
             });
         }
         for (auto& p : players) p.join();
-        std::printf(
-            "vegstall-server load, %d client threads, %d server threads, loopback TLS, file database\n",
-            threads, threads);
+        std::printf("vegstall-server load, %d client threads, %d server threads, loopback TLS, %s database\n",
+                    threads, threads, inMemory ? "in-memory" : "file (WAL, full sync)");
         report("signed shelfUpdate + collectMoney", game);
         report("unsigned /health", health);
         std::vector<double> g, h;

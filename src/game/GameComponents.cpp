@@ -12,6 +12,18 @@
 #include "game/frame/Global.h"
 #include "game/frame/MediaManager.h"
 #include "game/frame/TipWindowHandle.h"
+#include "game/market/FlyEffect.h"
+#include "game/market/GrownHandler.h"
+#include "game/market/NormalEffect.h"
+#include "game/market/PropHandler.h"
+#include "game/market/RewardMiniHandler.h"
+#include "game/market/RoleBubbleHandler.h"
+#include "game/market/RoleHandller.h"
+#include "game/market/RoleSalerHandler.h"
+#include "game/market/ShelfHandler.h"
+#include "game/market/ShineEffectHandller.h"
+#include "game/market/WelcomToastHandller.h"
+#include "game/market/ZoomBounce.h"
 #include "game/net/ImageLoadManager.h"
 #include "game/net/NetworkManager.h"
 
@@ -31,6 +43,18 @@ void registerGameComponents() {
         registry.add<TipWindowHandle>("TipWindowHandle");
         registry.add<CameraManager>("CameraManager");
         registry.add<LoginWindowHandle>("LoginWindowHandle");
+        registry.add<PropHandler>("PropHandler");
+        registry.add<ShelfHandler>("ShelfHandler");
+        registry.add<GrownHandler>("GrownHandler");
+        registry.add<RoleHandller>("RoleHandller");
+        registry.add<RoleBubbleHandler>("RoleBubbleHandler");
+        registry.add<RoleSalerHandler>("RoleSalerHandler");
+        registry.add<FlyEffect>("FlyEffect");
+        registry.add<RewardMiniHandler>("RewardMiniHandler");
+        registry.add<WelcomToastHandller>("WelcomToastHandller");
+        registry.add<ZoomBounce>("ZoomBounce");
+        registry.add<ShineEffectHandller>("ShineEffectHandller");
+        registry.add<NormalEffect>("NormalEffect");
         registry.add<NetworkManager>("NetworkManager");
         registry.add<ImageLoadManager>("ImageLoadManager");
         return true;

@@ -75,11 +75,19 @@ class LockedDownRules : public ServiceFixture {
     }
 };
 
-TEST_F(LockedDownRules, WithoutLocalModeNoCodeLogsInAndTheRoleStays) {
+TEST_F(LockedDownRules, WithoutLocalModeNeitherCodesNorTheDeveloperTokenLogIn) {
     EXPECT_EQ(call(ApiType::login, params({{"uid", "d"}, {"code", "alice"}}), "").ret, 26);
-    const Json dev = call(ApiType::refreshInfo, params({{"token", kDevToken}}), "").data;
-    token = dev["token"].get<std::string>();
+    EXPECT_EQ(call(ApiType::refreshInfo, params({{"token", kDevToken}}), "").ret, 401);
+
+    // A player who came in some other way keeps the role the server gave it.
+    mid = storage.createPlayer("wx:verified", "CODE0001", now);
+    PlayerState s;
+    s.mid = mid;
+    storage.savePlayer(s);
+    token = "a-session-token";
+    storage.storeToken(Accounts::hashToken(token), mid, now + 60000);
     EXPECT_EQ(refused(ApiType::switchRole, params({{"role", 0}})), 66);
+    EXPECT_EQ(state().role, 1);
 }
 
 }  // namespace

@@ -7,6 +7,12 @@
 //   }
 //   startRoutine(refreshLater());
 //
+// GCC 12 destroys the temporaries of a co_await expression twice, so a predicate that captures
+// anything with a destructor (a shared_ptr, a string) must be made into a named awaiter first:
+//   engine::UntilAwaiter done = engine::until([request] { return request->done(); });
+//   co_await done;
+// scripts/format.sh --check refuses an inline predicate in such a wait for that reason.
+//
 // A routine runs at once until its first wait. Timed and next-frame waits resume after the frame's
 // update phase; end-of-frame waits after drawing. Exceptions inside a routine end it with a log line.
 #include <coroutine>

@@ -76,7 +76,8 @@ engine::Routine ImageLoadManager::loadRoutine(std::string url, std::string sourc
                                               std::optional<std::string> savePath) {
     std::shared_ptr<engine::HttpRequest> request = get(source);
     AbortOnExit guard(request);
-    co_await engine::until([request] { return request->done(); });
+    engine::UntilAwaiter transferDone = engine::until([request] { return request->done(); });
+    co_await transferDone;
     std::vector<TextureCallback> callbacks = std::move(waiting[url]);
     waiting.erase(url);
     std::string errorText = request->failureText();
@@ -116,7 +117,8 @@ void ImageLoadManager::LoadLocalFileData(const std::string& filePath, FileCallba
 engine::Routine ImageLoadManager::fileRoutine(std::string filePath, FileCallback callback) {
     std::shared_ptr<engine::HttpRequest> request = get(fileUrl(filePath));
     AbortOnExit guard(request);
-    co_await engine::until([request] { return request->done(); });
+    engine::UntilAwaiter transferDone = engine::until([request] { return request->done(); });
+    co_await transferDone;
     const std::string errorText = request->failureText();
     if (!errorText.empty()) {
         engine::logWarn("Failed to load file: " + filePath + ", " + errorText);

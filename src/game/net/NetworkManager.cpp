@@ -120,6 +120,7 @@ void NetworkManager::handleReceiveList() {
         model->request->abort();
         model->request.reset();
         model->responseStatus = status;
+        engine::logDebug(fmt::format("request {} answered: {} {}", model->requestPath(), status, errorText));
         guarded("answer handling", [&] {
             if (errorText.empty()) {
                 model->onResponseData(body, std::nullopt);
@@ -185,7 +186,8 @@ engine::Routine NetworkManager::directRoutine(std::shared_ptr<BaseApiModel> mode
     AbortOnExit guard(request);
     model->request = request;
     directInFlight.push_back(request);
-    co_await engine::until([request] { return request->done(); });
+    engine::UntilAwaiter transferDone = engine::until([request] { return request->done(); });
+    co_await transferDone;
     std::erase(directInFlight, request);
     const int status = request->status();
     const std::string errorText = request->failureText();
@@ -223,7 +225,8 @@ engine::Routine NetworkManager::downloadRoutine(std::string fileUrl, std::string
     std::shared_ptr<engine::HttpRequest> request = engine::Engine::current().http().send(std::move(spec));
     AbortOnExit guard(request);
     downloader->webRequest = request;
-    co_await engine::until([request] { return request->done(); });
+    engine::UntilAwaiter transferDone = engine::until([request] { return request->done(); });
+    co_await transferDone;
     const std::string errorText = request->failureText();
     const int status = request->status();
     engine::logDebug(

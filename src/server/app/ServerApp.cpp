@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
@@ -48,6 +49,9 @@ int runServer(const ServerAppOptions& options) {
         std::cerr << "--listen expects HOST:PORT, got " << options.listen << "\n";
         return 2;
     }
+    // Standard output carries only the "listening on" line, for scripts that wait for it.
+    if (!spdlog::get("vegstall-server"))
+        spdlog::set_default_logger(spdlog::stderr_color_mt("vegstall-server"));
     // Signals are taken by one waiting thread; every other thread starts with them blocked.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

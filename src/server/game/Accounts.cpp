@@ -94,8 +94,10 @@ Accounts::Login Accounts::login(const Params& params, std::int64_t nowMs) {
 
 Accounts::Login Accounts::refresh(const Params& params, std::int64_t nowMs) {
     const std::string token = params.text("token", 512);
+    // The developer token ships with desktop builds, so it is a login only where codes are not verified
+    // either.
     const auto& dev = options_.devToken;
-    if (!dev.empty() && token.size() == dev.size() &&
+    if (options_.localMode && !dev.empty() && token.size() == dev.size() &&
         CRYPTO_memcmp(token.data(), dev.data(), dev.size()) == 0)
         return loginAs("dev:developer", nowMs);
     const auto mid = authenticate(token, nowMs);

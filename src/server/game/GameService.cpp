@@ -68,7 +68,15 @@ NetResponseData GameService::handle(const ServiceRequest& request) {
         }
         Json data = dispatch(request, nowMs);
         transaction.commit();
-        if (++handled_ % 1000 == 0) storage_.pruneTraces(nowMs - kTraceMemoryMs);
+        if (++handled_ % 1000 == 0) {
+            // Housekeeping after the commit must not turn a committed answer into a failure.
+            try {
+                storage_.pruneTraces(nowMs - kTraceMemoryMs);
+                storage_.pruneTokens(nowMs);
+            } catch (const DatabaseError& error) {
+                spdlog::warn("housekeeping failed: {}", error.what());
+            }
+        }
         return NetResponseData::success(std::move(data));
     } catch (const ApiError& error) {
         // A refused request keeps its trace id spent, so it cannot be replayed once it would succeed.

@@ -373,10 +373,10 @@ Json Market::unlockFacility(PlayerTurn& turn, const Params& params) {
     if (variant) {
         s.satisfaction += variant->gainSatisfaction;
         if (turn.canDrawCash()) turn.change(Currency::redPacket, variant->gainRedPacket, "unlock");
-        if (variant->gainMoney > 0 && s.pendingUnlockReward == 0) {
-            s.pendingUnlockReward = variant->gainMoney;
-            reward = variant->gainMoney;
-        }
+        // Rewards add up: a client that still holds an earlier one claims that and leaves the rest
+        // waiting here; one that lost its own (a restart) takes the whole amount from this answer.
+        s.pendingUnlockReward += variant->gainMoney;
+        reward = s.pendingUnlockReward;
     }
     const bool shelf = type >= 13 && type < kCropTypeIndex;
     if (shelf && wasLocked) restock(s);

@@ -66,6 +66,9 @@ HttpFrontEnd::HttpFrontEnd(GameService& service, FrontEndOptions options)
     http_->set_payload_max_length(1024 * 1024);
     // Answers are small; without this each one waits for the peer's delayed acknowledgement (~40 ms).
     http_->set_tcp_nodelay(true);
+    // A client keeps one connection for its whole session; a new TLS handshake every few requests
+    // would cost more than the requests.
+    http_->set_keep_alive_max_count(1000);
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
     const int threads = options_.threads;

@@ -146,6 +146,11 @@ std::optional<std::int64_t> Storage::lookupToken(const std::string& tokenHash, s
     return query->columnInt(0);
 }
 
+void Storage::pruneTokens(std::int64_t nowMs) {
+    auto erase = prepared("DELETE FROM tokens WHERE expires_ms <= ?");
+    erase->bind(1, nowMs).run();
+}
+
 bool Storage::recordTrace(const std::string& trace, const std::string& date, std::int64_t nowMs) {
     auto insert = prepared("INSERT OR IGNORE INTO traces(trace, date, seen_ms) VALUES(?, ?, ?)");
     insert->bind(1, trace).bind(2, date).bind(3, nowMs).run();

@@ -63,6 +63,7 @@ class Storage {
 
     void storeToken(const std::string& tokenHash, std::int64_t mid, std::int64_t expiresMs);
     std::optional<std::int64_t> lookupToken(const std::string& tokenHash, std::int64_t nowMs);
+    void pruneTokens(std::int64_t nowMs);
 
     // False when the pair was seen before (a replay).
     bool recordTrace(const std::string& trace, const std::string& date, std::int64_t nowMs);

@@ -147,7 +147,8 @@ struct Waiter : Component {
         log.push_back("after 0.1s");
         co_await nextFrame();
         log.push_back("next frame");
-        co_await until([this] { return flag; });
+        UntilAwaiter flagSet = until([this] { return flag; });
+        co_await flagSet;
         log.push_back("flag");
         co_await endOfFrame();
         log.push_back("end of frame");

@@ -1,0 +1,21 @@
+#pragma once
+// What the vegstall command line asks for.
+#include <string>
+
+struct ClientOptions {
+    std::string settingsFile;
+    std::string dataDir;
+    bool headless = false;
+    double seconds = 3;  // headless: game time to run
+    bool offscreen = false;
+    std::string screenshotFile;
+    double screenshotAt = 1;
+    std::string galleryDir;
+    int width = 450, height = 800;
+    std::string fontPath;
+};
+
+// Each returns the process exit code.
+int runHeadless(const ClientOptions& options);
+int runDesktop(const ClientOptions& options);
+int runGallery(const ClientOptions& options);

@@ -1,0 +1,41 @@
+#include "DesktopServices.h"
+
+#include "ClientOptions.h"
+#include "engine/backend/curl/CurlHttp.h"
+#include "engine/backend/headless/HeadlessServices.h"
+#include "engine/backend/sdl/MixerAudioBackend.h"
+#include "engine/backend/sdl/PresentingNativeActivity.h"
+#include "engine/backend/sdl/SdlDisplay.h"
+#include "engine/core/Settings.h"
+#include "engine/native/NativeActivity.h"
+
+engine::EngineServices makeDesktopServices(const ClientOptions& options, const std::string& dataDir,
+                                           engine::sdl::SdlDisplay& display) {
+    engine::HeadlessOptions headless;
+    headless.dataDir = dataDir;
+    headless.settingsFile = options.settingsFile;
+    engine::EngineServices services = engine::makeHeadlessServices(headless);
+    engine::CurlOptions curl;
+    curl.caFile = services.settings->get("ca_file");  // trusts the local server's own certificate
+    services.http = std::make_unique<engine::CurlHttp>(curl);
+    services.audio = engine::sdl::MixerAudioBackend::open(headless.assetRoot, [] {
+        engine::Engine* engine = engine::Engine::tryCurrent();
+        return engine ? engine->time().time : 0.0;
+    });
+    services.native = std::make_unique<engine::sdl::PresentingNativeActivity>(std::move(services.native),
+                                                                              display.presenter());
+    return services;
+}
+
+std::string configuredFontPath(const ClientOptions& options) {
+    if (!options.fontPath.empty()) return options.fontPath;
+    if (options.settingsFile.empty()) return {};
+    return engine::Settings::load(options.settingsFile).get("font_path");
+}
+
+engine::ApplicationInfo desktopApplication(const std::string& dataDir) {
+    engine::ApplicationInfo app;
+    app.dataDir = dataDir;
+    app.temporaryDir = dataDir + "/tmp";
+    return app;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The platform services of the desktop game: those of a headless run, with SDL_mixer sound (silent
+// when there is no sound device) and a native layer whose toasts and dialogs show over the window.
+#include <string>
+
+#include "engine/app/Engine.h"
+
+namespace engine::sdl {
+class SdlDisplay;
+}
+
+struct ClientOptions;
+
+engine::EngineServices makeDesktopServices(const ClientOptions& options, const std::string& dataDir,
+                                           engine::sdl::SdlDisplay& display);
+// The font file the settings or the command line name (empty: the system's).
+std::string configuredFontPath(const ClientOptions& options);
+engine::ApplicationInfo desktopApplication(const std::string& dataDir);

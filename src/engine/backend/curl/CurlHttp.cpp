@@ -1,0 +1,260 @@
+#include "engine/backend/curl/CurlHttp.h"
+
+#include <curl/curl.h>
+
+#include <exception>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Streaming receivers write straight to disk through a buffer of this size.
+constexpr long kStreamBufferBytes = 1024 * 1024;
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+class CurlHttp::Transfer : public HttpRequest {
+  public:
+    Transfer(CurlHttp& owner, HttpRequestSpec spec) : owner_(&owner), spec_(std::move(spec)) {
+        errorBuffer_[0] = 0;
+    }
+    ~Transfer() override {
+        if (headers_) curl_slist_free_all(headers_);
+    }
+
+    bool done() const override { return done_; }
+    int status() const override { return status_; }
+    const std::string& error() const override { return error_; }
+    const std::string& body() const override { return body_; }
+    void abort() override {
+        if (done_) return;
+        aborted_ = true;
+        // Inside poll() the handle is in curl's hands: the callbacks refuse and poll() finishes it.
+        if (owner_ && !owner_->polling_) owner_->finish(*this, "aborted");
+    }
+
+    bool setUp(const CurlOptions& options) {
+        easy_ = curl_easy_init();
+        if (!easy_) return false;
+        CURL* e = easy_;
+        curl_easy_setopt(e, CURLOPT_PRIVATE, this);
+        curl_easy_setopt(e, CURLOPT_URL, spec_.url.c_str());
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer_);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!options.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+        if (spec_.timeoutSeconds > 0) {
+            curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(spec_.timeoutSeconds * 1000.f));
+        } else {
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, options.stallBytesPerSecond);
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
+        }
+        if (spec_.method == "GET") {
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        } else {
+            if (spec_.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, spec_.method.c_str());
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec_.body.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, spec_.body.data());  // spec_ outlives the handle
+        }
+        // No "Expect: 100-continue" round trip for small bodies.
+        headers_ = curl_slist_append(headers_, "Expect:");
+        for (const HttpHeader& header : spec_.headers) {
+            // "Name;" is curl's way to send a header with an empty value (an empty Content-MD5).
+            const std::string line =
+                header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+            headers_ = curl_slist_append(headers_, line.c_str());
+        }
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+        if (spec_.onReceive) curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kStreamBufferBytes);
+        return true;
+    }
+
+    CURL* easy() const { return easy_; }
+
+  private:
+    friend class CurlHttp;
+
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+        auto& t = *static_cast<Transfer*>(self);
+        const std::size_t length = size * count;
+        if (t.aborted_ || t.failed_) return 0;
+        const bool endOfHeaders = length == 2 && data[0] == '\r' && data[1] == '\n';
+        if (!endOfHeaders) return length;
+        long code = 0;
+        curl_easy_getinfo(t.easy_, CURLINFO_RESPONSE_CODE, &code);
+        if (code >= 100 && code < 200) return length;  // an interim answer; the real one follows
+        return t.announce(static_cast<int>(code)) ? length : 0;
+    }
+
+    static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self) {
+        auto& t = *static_cast<Transfer*>(self);
+        const std::size_t length = size * count;
+        if (t.aborted_ || t.failed_) return 0;
+        if (!t.started_) {
+            long code = 0;
+            curl_easy_getinfo(t.easy_, CURLINFO_RESPONSE_CODE, &code);
+            if (!t.announce(static_cast<int>(code))) return 0;
+        }
+        if (!t.spec_.onReceive) {
+            t.body_.append(data, length);
+            return length;
+        }
+        try {
+            if (t.spec_.onReceive(std::string_view(data, length))) return length;
+            t.refusal_ = "aborted by the receive handler";
+        } catch (const std::exception& error) {
+            t.refusal_ = std::string("receive handler failed: ") + error.what();
+        } catch (...) {
+            t.refusal_ = "receive handler failed";
+        }
+        t.failed_ = true;
+        return 0;
+    }
+
+    // The status and headers are in: tell the spec once.
+    bool announce(int code) {
+        started_ = true;
+        status_ = code;
+        if (!spec_.onResponseStart) return true;
+        curl_off_t announced = -1;
+        curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        try {
+            spec_.onResponseStart(code,
+                                  announced >= 0 ? std::optional<std::int64_t>(announced) : std::nullopt);
+            return !aborted_;
+        } catch (const std::exception& error) {
+            refusal_ = std::string("receive handler failed: ") + error.what();
+        } catch (...) {
+            refusal_ = "receive handler failed";
+        }
+        failed_ = true;
+        return false;
+    }
+
+    CurlHttp* owner_;
+    HttpRequestSpec spec_;
+    CURL* easy_ = nullptr;
+    curl_slist* headers_ = nullptr;
+    char errorBuffer_[CURL_ERROR_SIZE];
+    bool done_ = false;
+    bool aborted_ = false;
+    bool started_ = false;
+    bool failed_ = false;  // a callback refused or threw
+    std::string refusal_;
+    int status_ = 0;
+    std::string error_;
+    std::string body_;
+};
+
+CurlHttp::CurlHttp(CurlOptions options) : options_(std::move(options)) {
+    globalInit();
+    multi_ = curl_multi_init();
+    if (!multi_) logError("libcurl: no multi handle; every request will fail");
+}
+
+CurlHttp::~CurlHttp() {
+    auto transfers = std::move(transfers_);
+    transfers_.clear();
+    for (auto& [easy, transfer] : transfers) {
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
+        curl_easy_cleanup(static_cast<CURL*>(easy));
+        transfer->easy_ = nullptr;
+        transfer->owner_ = nullptr;
+        transfer->done_ = true;
+        if (transfer->error_.empty()) transfer->error_ = "transport closed";
+    }
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+std::shared_ptr<HttpRequest> CurlHttp::send(HttpRequestSpec spec) {
+    auto transfer = std::make_shared<Transfer>(*this, std::move(spec));
+    if (!multi_ || !transfer->setUp(options_)) {
+        transfer->done_ = true;
+        transfer->error_ = "libcurl could not start the transfer";
+        return transfer;
+    }
+    const CURLMcode added = curl_multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy());
+    if (added != CURLM_OK) {
+        curl_easy_cleanup(transfer->easy());
+        transfer->easy_ = nullptr;
+        transfer->done_ = true;
+        transfer->error_ = curl_multi_strerror(added);
+        return transfer;
+    }
+    transfers_[transfer->easy()] = transfer;
+    return transfer;
+}
+
+void CurlHttp::poll() {
+    if (!multi_ || transfers_.empty()) return;
+    auto* multi = static_cast<CURLM*>(multi_);
+    polling_ = true;
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    std::vector<std::pair<Transfer*, std::string>> finished;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        auto found = transfers_.find(message->easy_handle);
+        if (found == transfers_.end()) continue;
+        Transfer& t = *found->second;
+        std::string error;
+        const CURLcode result = message->data.result;
+        if (t.aborted_) {
+            error = "aborted";
+        } else if (t.failed_) {
+            error = t.refusal_;
+        } else if (result != CURLE_OK) {
+            error = t.errorBuffer_[0] ? std::string(t.errorBuffer_) : std::string(curl_easy_strerror(result));
+        }
+        finished.emplace_back(&t, std::move(error));
+    }
+    polling_ = false;
+    for (auto& [transfer, error] : finished) finish(*transfer, std::move(error));
+    // Requests aborted by a callback during this poll that curl had not finished yet.
+    std::vector<Transfer*> aborted;
+    for (auto& [easy, transfer] : transfers_)
+        if (transfer->aborted_) aborted.push_back(transfer.get());
+    for (Transfer* transfer : aborted) finish(*transfer, "aborted");
+}
+
+void CurlHttp::finish(Transfer& transfer, std::string error) {
+    if (transfer.status_ == 0 && transfer.easy_) {
+        long code = 0;
+        curl_easy_getinfo(transfer.easy_, CURLINFO_RESPONSE_CODE, &code);
+        transfer.status_ = static_cast<int>(code);
+    }
+    transfer.error_ = std::move(error);
+    transfer.done_ = true;
+    detach(transfer);
+}
+
+void CurlHttp::detach(Transfer& transfer) {
+    CURL* easy = transfer.easy_;
+    if (!easy) return;
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+    curl_easy_cleanup(easy);
+    transfer.easy_ = nullptr;
+    transfer.owner_ = nullptr;
+    transfers_.erase(easy);  // may release the last owner of `transfer`: nothing touches it after this
+}
+
+}  // namespace engine

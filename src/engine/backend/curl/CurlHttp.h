@@ -1,0 +1,49 @@
+#pragma once
+// The HTTP transport of the desktop client on libcurl: one multi handle, pumped once per frame from the
+// engine loop, no thread of its own. Every callback of a request runs inside poll(). TLS peer and host
+// checks always stay on; a CA file lets the client trust the local server's own certificate.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/http/HttpTransport.h"
+
+namespace engine {
+
+struct CurlOptions {
+    std::string caFile;  // PEM bundle to trust instead of the system's; empty: the system's
+    // A transfer with no overall time-out (timeoutSeconds 0, downloads) ends when fewer than this many
+    // bytes per second arrive for `stallSeconds`.
+    long stallBytesPerSecond = 1;
+    long stallSeconds = 30;
+    long connectTimeoutSeconds = 10;
+};
+
+class CurlHttp : public HttpTransport {
+  public:
+    explicit CurlHttp(CurlOptions options = {});
+    ~CurlHttp() override;
+    CurlHttp(const CurlHttp&) = delete;
+    CurlHttp& operator=(const CurlHttp&) = delete;
+
+    std::shared_ptr<HttpRequest> send(HttpRequestSpec spec) override;
+    void poll() override;
+
+    // Transfers started and not yet finished.
+    std::size_t inFlight() const { return transfers_.size(); }
+
+    class Transfer;
+
+  private:
+    friend class Transfer;
+    void finish(Transfer& transfer, std::string error);
+    void detach(Transfer& transfer);
+
+    CurlOptions options_;
+    void* multi_ = nullptr;  // CURLM*
+    bool polling_ = false;
+    std::unordered_map<void*, std::shared_ptr<Transfer>> transfers_;  // by easy handle
+};
+
+}  // namespace engine

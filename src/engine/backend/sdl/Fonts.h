@@ -1,0 +1,67 @@
+#pragma once
+// The game's one typeface (a CJK font) at every pixel size the screen asks for, and the textures of
+// the text runs drawn with it. Shared by the text metrics and the renderer; SDL_ttf stays initialised
+// while anything holds it.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+typedef struct _TTF_Font TTF_Font;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine::sdl {
+
+struct TextTexture {
+    SDL_Texture* texture = nullptr;  // white glyphs; the renderer colours them
+    int width = 0, height = 0;
+};
+
+class Fonts {
+  public:
+    // nullptr (logged) when no font file can be opened.
+    static std::shared_ptr<Fonts> open(const std::string& configuredPath = {});
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    // The font file to use: the configured one when it exists, else what fontconfig names for
+    // Chinese text, else the usual places of the WenQuanYi Micro Hei font.
+    static std::optional<std::string> findFontFile(const std::string& configuredPath = {});
+    const std::string& file() const { return file_; }
+
+    // Pixel sizes are clamped to 1..512.
+    TTF_Font* font(int pixelSize);
+
+    // Advance of one code point at `pixelSize` (no kerning, the way layouts add them up).
+    float advance(char32_t codePoint, int pixelSize);
+    // ascent - descent of the font at `pixelSize`.
+    float height(int pixelSize);
+    float ascent(int pixelSize);
+
+    // The run as a white texture, cached until nobody drew it for a while.
+    TextTexture text(SDL_Renderer* renderer, std::string_view utf8, int pixelSize);
+    void endFrame(int idleFrames = 300);
+    // Releases every text texture made with `renderer` (before that renderer goes).
+    void releaseTextures();
+
+  private:
+    explicit Fonts(std::string file);
+
+    struct CachedText {
+        TextTexture texture;
+        SDL_Renderer* renderer = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+
+    std::string file_;
+    std::map<int, TTF_Font*> fonts_;
+    std::map<std::pair<char32_t, int>, float> advances_;
+    std::map<std::tuple<std::string, int, SDL_Renderer*>, CachedText, std::less<>> texts_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace engine::sdl

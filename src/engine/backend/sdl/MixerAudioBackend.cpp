@@ -1,0 +1,154 @@
+#include "engine/backend/sdl/MixerAudioBackend.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/Log.h"
+
+namespace engine::sdl {
+
+// What the backend and its sources share: the open mixer, the loaded chunks and the channels in use.
+// Sources may outlive the backend (they are owned by components), so the mixer closes with the last.
+struct MixerAudioBackend::Shared {
+    std::map<const AudioClip*, Mix_Chunk*> chunks;
+    std::vector<bool> channelsInUse;
+
+    ~Shared() {
+        Mix_HaltChannel(-1);
+        for (auto& [clip, chunk] : chunks)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    int takeChannel() {
+        for (std::size_t i = 0; i < channelsInUse.size(); ++i)
+            if (!channelsInUse[i]) {
+                channelsInUse[i] = true;
+                return static_cast<int>(i);
+            }
+        channelsInUse.push_back(true);
+        Mix_AllocateChannels(static_cast<int>(channelsInUse.size()));
+        return static_cast<int>(channelsInUse.size() - 1);
+    }
+    void giveBack(int channel) {
+        Mix_HaltChannel(channel);
+        if (channel >= 0 && static_cast<std::size_t>(channel) < channelsInUse.size())
+            channelsInUse[static_cast<std::size_t>(channel)] = false;
+    }
+    Mix_Chunk* chunk(const AudioClip* clip) {
+        auto found = chunks.find(clip);
+        return found == chunks.end() ? nullptr : found->second;
+    }
+};
+
+namespace {
+
+class MixerAudioSource final : public AudioSource {
+  public:
+    explicit MixerAudioSource(std::shared_ptr<MixerAudioBackend::Shared> shared)
+        : shared_(std::move(shared)), channel_(shared_->takeChannel()) {}
+    ~MixerAudioSource() override { shared_->giveBack(channel_); }
+
+    void setClip(std::shared_ptr<const AudioClip> clip) override {
+        stop();
+        clip_ = std::move(clip);
+    }
+    const std::shared_ptr<const AudioClip>& clip() const override { return clip_; }
+    void setLoop(bool loop) override { loop_ = loop; }
+    bool loop() const override { return loop_; }
+
+    void play() override {
+        if (!clip_) return;
+        if (paused_) {
+            Mix_Resume(channel_);
+            paused_ = false;
+            return;
+        }
+        Mix_Chunk* chunk = shared_->chunk(clip_.get());
+        if (!chunk) return;  // unreadable clip: logged when loaded
+        if (Mix_PlayChannel(channel_, chunk, loop_ ? -1 : 0) < 0)
+            logWarn(fmt::format("sound {} cannot be played: {}", clip_->name, Mix_GetError()));
+    }
+    void pause() override {
+        if (!isPlaying()) return;
+        Mix_Pause(channel_);
+        paused_ = true;
+    }
+    void stop() override {
+        Mix_HaltChannel(channel_);
+        paused_ = false;
+    }
+    bool isPlaying() const override {
+        if (!clip_ || paused_) return false;
+        Mix_Chunk* chunk = shared_->chunk(clip_.get());
+        return chunk && Mix_Playing(channel_) && Mix_GetChunk(channel_) == chunk;
+    }
+
+  private:
+    std::shared_ptr<MixerAudioBackend::Shared> shared_;
+    int channel_;
+    std::shared_ptr<const AudioClip> clip_;
+    bool loop_ = false;
+    bool paused_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> MixerAudioBackend::open(const std::string& assetRoot,
+                                                      std::function<double()> nowSeconds) {
+    auto silent = [&](const std::string& why) -> std::unique_ptr<AudioBackend> {
+        logWarn(fmt::format("no sound ({}); the game runs silent", why));
+        return std::make_unique<SilentAudioBackend>(assetRoot, std::move(nowSeconds));
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::string why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return silent(why);
+    }
+    Mix_AllocateChannels(0);
+    return std::unique_ptr<AudioBackend>(new MixerAudioBackend(assetRoot, std::make_shared<Shared>()));
+}
+
+MixerAudioBackend::MixerAudioBackend(std::string assetRoot, std::shared_ptr<Shared> shared)
+    : assetRoot_(std::move(assetRoot)), shared_(std::move(shared)) {}
+
+MixerAudioBackend::~MixerAudioBackend() = default;
+
+std::unique_ptr<AudioSource> MixerAudioBackend::createSource() {
+    return std::make_unique<MixerAudioSource>(shared_);
+}
+
+std::shared_ptr<const AudioClip> MixerAudioBackend::loadClip(const std::string& name) {
+    auto found = clips_.find(name);
+    if (found != clips_.end()) return found->second;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    bool safeName = !name.empty() && name.find('/') == std::string::npos &&
+                    name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+    clip->path = safeName ? assetRoot_ + "/Audio/" + name + ".wav" : std::string();
+    Mix_Chunk* chunk = safeName ? Mix_LoadWAV(clip->path.c_str()) : nullptr;
+    if (chunk) {
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&frequency, &format, &channels);
+        int bytesPerSample = (SDL_AUDIO_BITSIZE(format) / 8) * channels;
+        if (frequency > 0 && bytesPerSample > 0)
+            clip->lengthSeconds =
+                static_cast<float>(chunk->alen) / static_cast<float>(bytesPerSample * frequency);
+    } else {
+        logWarn(fmt::format("sound {} cannot be read{}", name,
+                            safeName ? std::string(": ") + Mix_GetError() : ""));
+    }
+    shared_->chunks[clip.get()] = chunk;
+    clips_.emplace(name, clip);
+    return clip;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,27 @@
+#pragma once
+// Puts a desktop face on the native layer: every call goes on to the inner native activity (which
+// records it and may answer, as the desktop simulation does), and the calls a phone would show
+// something for are shown by the presenter: "ShowToast", "ShowUniversalDialog", "ShowWebviewDialog",
+// "ExitApplication", "CopyTextToClipboard".
+#include <memory>
+
+#include "engine/native/NativeActivity.h"
+
+namespace engine::sdl {
+
+class DesktopPresenter;
+
+class PresentingNativeActivity final : public NativeActivity {
+  public:
+    PresentingNativeActivity(std::unique_ptr<NativeActivity> inner, DesktopPresenter& presenter)
+        : inner_(std::move(inner)), presenter_(presenter) {}
+
+    void call(const std::string& method, const std::vector<NativeArg>& args) override;
+    NativeActivity& inner() { return *inner_; }
+
+  private:
+    std::unique_ptr<NativeActivity> inner_;
+    DesktopPresenter& presenter_;
+};
+
+}  // namespace engine::sdl

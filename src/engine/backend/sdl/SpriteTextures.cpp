@@ -1,0 +1,171 @@
+#include "engine/backend/sdl/SpriteTextures.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/asset/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/image/Bitmap.h"
+
+namespace engine::sdl {
+
+namespace {
+constexpr int kMaxTextureSide = 4096;
+
+bool isOpaque(SDL_Surface* surface) {
+    if (!surface->format->Amask) return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const auto* row =
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return opaque;
+}
+}  // namespace
+
+SpriteTextures::SpriteTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+SpriteTextures::~SpriteTextures() {
+    clear();
+}
+
+void SpriteTextures::clear() {
+    for (auto& [key, entry] : entries_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entries_.clear();
+}
+
+float SpriteTextures::scaleStep(float scale) {
+    if (!std::isfinite(scale) || scale <= 1.f / 64.f) return 1.f / 64.f;
+    return std::pow(2.f, std::ceil(std::log2(scale) * 4.f - 1e-4f) / 4.f);
+}
+
+Vec2 SpriteTextures::fileSize(const std::string& file) {
+    auto found = fileSizes_.find(file);
+    if (found != fileSizes_.end()) return found->second;
+    Vec2 size{0, 0};
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (file.ends_with(".svg")) size = svgNativeSize(text.str()).value_or(Vec2{0, 0});
+    fileSizes_[file] = size;
+    return size;
+}
+
+SpriteTexture SpriteTextures::get(const Sprite& sprite, float pixelsPerUnit) {
+    SpriteTexture out;
+    std::string key;
+    float scale = 1.f;
+    Vec2 whole = sprite.nativeSize;
+    if (sprite.bitmap) {
+        key = "bitmap:" + std::to_string(reinterpret_cast<std::uintptr_t>(sprite.bitmap.get()));
+        whole = {static_cast<float>(sprite.bitmap->width), static_cast<float>(sprite.bitmap->height)};
+    } else if (sprite.file.ends_with(".svg")) {
+        Vec2 size = fileSize(sprite.file);
+        if (size.x > 0.f && size.y > 0.f) whole = size;
+        scale = scaleStep(pixelsPerUnit);
+        float side = std::max(whole.x, whole.y) * scale;
+        if (side > kMaxTextureSide) scale = kMaxTextureSide / std::max(whole.x, whole.y);
+        key = sprite.file + "@" + std::to_string(scale);
+    } else if (!sprite.file.empty()) {
+        key = sprite.file;
+    } else {
+        return out;
+    }
+    Entry* entry = nullptr;
+    auto found = entries_.find(key);
+    if (found != entries_.end() && (!sprite.bitmap || !found->second.bitmap.expired()))
+        entry = &found->second;
+    else {
+        if (found != entries_.end()) {
+            if (found->second.texture) SDL_DestroyTexture(found->second.texture);
+            entries_.erase(found);
+        }
+        entry = load(key, sprite, scale, whole);
+    }
+    if (!entry) return out;
+    entry->lastUsed = frame_;
+    if (!entry->texture) return out;
+    out.texture = entry->texture;
+    out.width = entry->width;
+    out.height = entry->height;
+    if (sprite.sheetRect.width > 0.f && sprite.sheetRect.height > 0.f && whole.x > 0.f && whole.y > 0.f) {
+        out.u0 = sprite.sheetRect.x / whole.x;
+        out.v0 = sprite.sheetRect.y / whole.y;
+        out.u1 = (sprite.sheetRect.x + sprite.sheetRect.width) / whole.x;
+        out.v1 = (sprite.sheetRect.y + sprite.sheetRect.height) / whole.y;
+    }
+    return out;
+}
+
+SpriteTextures::Entry* SpriteTextures::load(const std::string& key, const Sprite& sprite, float scale,
+                                            Vec2 whole) {
+    SDL_Surface* surface = nullptr;
+    if (sprite.bitmap) {
+        const Bitmap& b = *sprite.bitmap;
+        if (b.valid() && b.width > 0 && b.height > 0)
+            surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(b.rgba.data()), b.width,
+                                                         b.height, 32, b.width * 4, SDL_PIXELFORMAT_RGBA32);
+    } else if (sprite.file.ends_with(".svg")) {
+        int w = std::max(1, static_cast<int>(std::lround(whole.x * scale)));
+        int h = std::max(1, static_cast<int>(std::lround(whole.y * scale)));
+        if (SDL_RWops* rw = SDL_RWFromFile(sprite.file.c_str(), "rb")) {
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+        }
+    } else {
+        surface = IMG_Load(sprite.file.c_str());
+    }
+    Entry entry;
+    if (surface) {
+        bool opaque = isOpaque(surface);
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        entry.width = surface->w;
+        entry.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (entry.texture) {
+            // Opaque pictures (the market background) are copied without blending, which the software
+            // renderer does several times faster; the renderer blends them again when faded.
+            SDL_SetTextureBlendMode(entry.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        }
+    }
+    if (!entry.texture) {
+        std::string name = sprite.path.empty() ? key : sprite.path;
+        if (!reported_[name]) logWarn(fmt::format("picture {} cannot be drawn: {}", name, SDL_GetError()));
+        reported_[name] = true;
+    }
+    if (sprite.bitmap) entry.bitmap = sprite.bitmap;
+    return &entries_.insert_or_assign(key, entry).first->second;
+}
+
+void SpriteTextures::endFrame(int idleFrames) {
+    ++frame_;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        bool stale = frame_ - it->second.lastUsed > static_cast<std::uint64_t>(std::max(idleFrames, 1));
+        bool orphan = !it->second.bitmap.expired() ? false : it->first.starts_with("bitmap:");
+        if (stale || orphan) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/backend/curl/CurlHttp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::CurlHttp;
+using engine::HttpRequest;
+using engine::HttpRequestSpec;
+
+// A plain HTTP server on a free loopback port, for what the transport itself must get right.
+class Loopback {
+  public:
+    explicit Loopback(const std::function<void(httplib::Server&)>& routes) {
+        routes(server_);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~Loopback() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+  private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// Pumps the transport like the frame loop until the request is done (or a generous limit passes).
+void pump(CurlHttp& http, const HttpRequest& request) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!request.done() && std::chrono::steady_clock::now() < limit) {
+        http.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TEST(CurlHttp, PostsTheBodyAndHeadersInOrderAndReadsTheAnswer) {
+    std::string seenBody, seenOrder;
+    Loopback server([&](httplib::Server& s) {
+        s.Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
+            seenBody = req.body;
+            seenOrder = req.get_header_value("X-First") + req.get_header_value("X-Second");
+            res.set_content(R"({"ret":1})", "application/json");
+        });
+    });
+    CurlHttp http;
+    HttpRequestSpec spec;
+    spec.url = server.url("/echo");
+    spec.headers = {{"Content-Type", "application/json;charset=utf-8"},
+                    {"X-First", "1"},
+                    {"X-Second", "2"},
+                    {"Content-MD5", ""}};
+    spec.body = R"({"a":0.3})";
+    auto request = http.send(spec);
+    EXPECT_FALSE(request->done()) << "nothing happens outside poll()";
+    pump(http, *request);
+    ASSERT_TRUE(request->done());
+    EXPECT_EQ(request->error(), "");
+    EXPECT_EQ(request->status(), 200);
+    EXPECT_EQ(request->body(), R"({"ret":1})");
+    EXPECT_EQ(seenBody, R"({"a":0.3})");
+    EXPECT_EQ(seenOrder, "12");
+    EXPECT_EQ(http.inFlight(), 0u);
+}
+
+TEST(CurlHttp, FailuresBecomeStatusAndErrorText) {
+    Loopback server([](httplib::Server& s) {
+        s.Post("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            res.set_content("late", "text/plain");
+        });
+    });
+    CurlHttp http;
+    struct Case {
+        const char* name;
+        std::string url;
+        float timeout;
+        int status;
+        const char* failure;  // a fragment of failureText()
+    };
+    const Case cases[] = {
+        {"not found", server.url("/nothing"), 10, 404, "HTTP/1.1 404 Not Found"},
+        {"time-out", server.url("/slow"), 0.2f, 0, "imed out"},
+        {"refused", "http://127.0.0.1:1/x", 10, 0, "onnect"},
+        {"bad scheme", "gopher://127.0.0.1/x", 10, 0, "rotocol"},
+        {"missing file", "file:///definitely/not/here.png", 10, 0, "ile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequestSpec spec;
+        spec.url = c.url;
+        spec.timeoutSeconds = c.timeout;
+        auto request = http.send(spec);
+        pump(http, *request);
+        ASSERT_TRUE(request->done());
+        EXPECT_EQ(request->status(), c.status);
+        EXPECT_NE(request->failureText().find(c.failure), std::string::npos) << request->failureText();
+    }
+}
+
+TEST(CurlHttp, StreamsRangesToTheReceiverAndStopsWhenItRefuses) {
+    const std::string content(3 * 1024 * 1024 + 17, 'v');
+    Loopback server([&](httplib::Server& s) {
+        s.Get("/file", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_content(content, "application/octet-stream");
+        });
+    });
+    CurlHttp http;
+    std::optional<std::int64_t> announced;
+    int announcedStatus = 0;
+    std::size_t received = 0;
+    HttpRequestSpec spec;
+    spec.method = "GET";
+    spec.url = server.url("/file");
+    spec.headers = {{"Range", "bytes=1048576-"}};
+    spec.timeoutSeconds = 0;
+    spec.onResponseStart = [&](int status, std::optional<std::int64_t> length) {
+        announcedStatus = status;
+        announced = length;
+    };
+    spec.onReceive = [&](std::string_view chunk) {
+        received += chunk.size();
+        return true;
+    };
+    auto request = http.send(spec);
+    pump(http, *request);
+    EXPECT_EQ(request->error(), "");
+    EXPECT_EQ(request->status(), 206);
+    EXPECT_EQ(announcedStatus, 206);
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(*announced, static_cast<std::int64_t>(content.size() - 1048576));
+    EXPECT_EQ(received, content.size() - 1048576);
+    EXPECT_TRUE(request->body().empty()) << "a streamed body is not kept";
+
+    int blocks = 0;
+    spec.headers.clear();
+    spec.onResponseStart = {};
+    spec.onReceive = [&](std::string_view) { return ++blocks < 2; };
+    auto refused = http.send(spec);
+    pump(http, *refused);
+    EXPECT_EQ(refused->error(), "aborted by the receive handler");
+    EXPECT_EQ(blocks, 2);
+}
+
+TEST(CurlHttp, ReadsFileUrlsAndAbortsWithoutCallbacks) {
+    const fs::path file =
+        fs::temp_directory_path() / ("vegstall-curl-" + std::to_string(::getpid()) + ".bin");
+    { std::ofstream(file, std::ios::binary) << "picture bytes"; }
+    CurlHttp http;
+    HttpRequestSpec spec;
+    spec.method = "GET";
+    spec.url = "file://" + file.string();
+    auto request = http.send(spec);
+    pump(http, *request);
+    EXPECT_EQ(request->failureText(), "");
+    EXPECT_EQ(request->body(), "picture bytes");
+    fs::remove(file);
+
+    Loopback server([](httplib::Server& s) {
+        s.Get("/hang", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            res.set_content("x", "text/plain");
+        });
+    });
+    bool called = false;
+    HttpRequestSpec hang;
+    hang.method = "GET";
+    hang.url = server.url("/hang");
+    hang.onReceive = [&](std::string_view) { return called = true; };
+    auto pending = http.send(hang);
+    http.poll();
+    pending->abort();
+    EXPECT_TRUE(pending->done());
+    EXPECT_EQ(pending->error(), "aborted");
+    for (int i = 0; i < 50; ++i) {
+        http.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(called);
+    EXPECT_EQ(http.inFlight(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// SDL_mixer sound on SDL's dummy device (it plays in real time without speakers), and the fall back
+// to silence when no device opens.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/backend/sdl/MixerAudioBackend.h"
+
+namespace {
+
+class AudioDriver {
+  public:
+    explicit AudioDriver(const char* name) { setenv("SDL_AUDIODRIVER", name, 1); }
+    ~AudioDriver() { unsetenv("SDL_AUDIODRIVER"); }
+};
+
+bool waitUntil(const std::function<bool()>& condition, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+TEST(MixerAudioBackend, PlaysClipsByNameOnTheirOwnSources) {
+    AudioDriver driver("dummy");
+    auto audio = engine::sdl::MixerAudioBackend::open(VEGSTALL_ASSET_DIR, [] { return 0.0; });
+    ASSERT_TRUE(dynamic_cast<engine::sdl::MixerAudioBackend*>(audio.get()));
+
+    auto click = audio->loadClip("click");
+    EXPECT_EQ(audio->loadClip("click"), click);  // loaded once
+    EXPECT_NEAR(click->lengthSeconds, 0.09f, 0.01f);
+    auto bg = audio->loadClip("bg");
+    EXPECT_GT(bg->lengthSeconds, 5.f);
+
+    auto ui = audio->createSource();
+    auto music = audio->createSource();
+    EXPECT_FALSE(ui->isPlaying());
+    ui->play();  // no clip yet: nothing
+    EXPECT_FALSE(ui->isPlaying());
+    ui->setClip(click);
+    ui->play();
+    music->setClip(bg);
+    music->setLoop(true);
+    music->play();
+    EXPECT_TRUE(ui->isPlaying());
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(waitUntil([&] { return !ui->isPlaying(); }, 2.0)) << "a one-shot click ends by its length";
+    EXPECT_TRUE(music->isPlaying());
+
+    music->pause();
+    EXPECT_FALSE(music->isPlaying());
+    music->play();  // resumes
+    EXPECT_TRUE(music->isPlaying());
+    music->setClip(click);  // a new clip stops the old one
+    EXPECT_FALSE(music->isPlaying());
+    music->stop();
+    EXPECT_FALSE(music->isPlaying());
+}
+
+TEST(MixerAudioBackend, UnreadableOrStrangeClipNamesStaySilent) {
+    AudioDriver driver("dummy");
+    auto audio = engine::sdl::MixerAudioBackend::open(VEGSTALL_ASSET_DIR, [] { return 0.0; });
+    auto source = audio->createSource();
+    for (const char* name : {"no_such_sound", "../prefabs/Global", "/etc/passwd", ""}) {
+        SCOPED_TRACE(name);
+        auto clip = audio->loadClip(name);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->lengthSeconds, 0.f);
+        source->setClip(clip);
+        source->play();
+        EXPECT_FALSE(source->isPlaying());
+    }
+}
+
+TEST(MixerAudioBackend, NoSoundDeviceFallsBackToSilence) {
+    AudioDriver driver("no-such-driver");
+    double now = 0;
+    auto audio = engine::sdl::MixerAudioBackend::open(VEGSTALL_ASSET_DIR, [&] { return now; });
+    ASSERT_TRUE(dynamic_cast<engine::SilentAudioBackend*>(audio.get()));
+    auto source = audio->createSource();
+    source->setClip(audio->loadClip("reward1"));
+    source->play();
+    EXPECT_TRUE(source->isPlaying());
+    now = 5;
+    EXPECT_FALSE(source->isPlaying());
+}
+
+}  // namespace
