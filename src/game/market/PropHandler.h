@@ -57,6 +57,8 @@ class PropHandler : public engine::Component {
     engine::Ref<engine::Node> houseTrans;
     engine::Ref<engine::Node> houseDoorTrans;
     engine::Ref<engine::Node> mainBgTrans;
+    // Where figures walk: a layer drawn above the market's pictures and below the main canvas.
+    engine::Ref<engine::Node> roleLayer;
     engine::Ref<engine::Label> sloganLabel;
     engine::Ref<engine::Image> headIcon;
     engine::Ref<engine::Node> rewardPanel;
@@ -146,6 +148,8 @@ class PropHandler : public engine::Component {
                                           std::function<void()> completion);
 
     engine::Random& rd() const;
+    // The role layer, or the game page when the scene has none.
+    engine::Node* roleParent() const;
 
     void awake() override;
     void start() override;

@@ -152,7 +152,7 @@ void PropHandler::autoService(bool on, float lastTime) {
             !blessBagTrans.empty() && blessBagTrans.back() ? blessBagTrans.back()->worldPosition() : exit;
         if (AppObjectPool* pool = AppObjectPool::Instance(); pool && global)
             if (engine::Node* keeper =
-                    pool->getObject(GameAsset::Role12, exit, {}, global->gameMainTrans.get(), "", false)) {
+                    pool->getObject(GameAsset::Role12, exit, {}, roleParent(), "", false)) {
                 keeper->setWorldPosition(exit);
                 if (auto* saler = keeper->getComponent<RoleSalerHandler>()) {
                     salerHandler = saler;
