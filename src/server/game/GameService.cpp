@@ -9,6 +9,7 @@
 #include "server/game/Market.h"
 #include "server/game/Params.h"
 #include "server/game/Progress.h"
+#include "server/game/Unlocks.h"
 #include "server/game/Views.h"
 
 namespace server {
@@ -161,6 +162,17 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
     if (request.api == ApiType::login) return answerLogin(accounts_.login(params, nowMs), nowMs);
     if (request.api == ApiType::refreshInfo) return answerLogin(accounts_.refresh(params, nowMs), nowMs);
 
+    // The version check goes out as soon as the device information is known, before any login; it answers
+    // only what every installer may know, so it needs no token (a refusal would log the player out).
+    if (request.api == ApiType::appAuditStatu) {
+        const std::string version = params.text("version", 64);
+        Json info = options_.versionInfo;
+        info["check"] = !options_.auditVersion.empty() && version == options_.auditVersion;
+        Json j = Json::object();
+        j["info"] = std::move(info);
+        return j;
+    }
+
     const auto mid = accounts_.authenticate(request.token, nowMs);
     if (!mid) throw ApiError(ErrorCode::TokenInvalid, "missing or unknown token", "登录失效，请重新登录");
 
@@ -184,14 +196,6 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
             j["info"] = options_.versionInfo;
             return j;
         }
-        case ApiType::appAuditStatu: {
-            const std::string version = params.text("version", 64);
-            Json info = options_.versionInfo;
-            info["check"] = !options_.auditVersion.empty() && version == options_.auditVersion;
-            Json j = Json::object();
-            j["info"] = std::move(info);
-            return j;
-        }
         case ApiType::userAgreement: {
             Json j = Json::object();
             j["user_agreement"] = content_.userAgreement();
@@ -208,10 +212,10 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
             answer = Views::gameInfos(turn);
             break;
         case ApiType::useFacility:
-            answer = Market::useFacility(turn, params);
+            answer = Unlocks::useFacility(turn, params);
             break;
         case ApiType::unlockFacility:
-            answer = Market::unlockFacility(turn, params);
+            answer = Unlocks::unlockFacility(turn, params);
             break;
         case ApiType::fieldUpdate:
             answer = Market::fieldUpdate(turn, params);
@@ -279,7 +283,7 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
             answer = Cashout::inviteFriend(turn);
             break;
         case ApiType::unlockGuide:
-            answer = Market::unlockGuide(turn);
+            answer = Unlocks::unlockGuide(turn);
             break;
         case ApiType::switchRole: {
             const int role = params.integer("role", 0, 1);
