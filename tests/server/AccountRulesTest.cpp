@@ -29,6 +29,10 @@ TEST_F(AccountRules, RefusesEmptyCodesMissingTokensAndExpiredOnes) {
     for (const std::string& bad : {std::string(), std::string("nonsense"), token + "x"})
         EXPECT_EQ(call(ApiType::gameInfo, Json::object(), bad).ret, 401) << bad;
     EXPECT_EQ(call(ApiType::gameInfo, Json::object(), token).ret, 1);
+    // The version check comes before any login.
+    const auto audit = call(ApiType::appAuditStatu, params({{"version", "1.0.0"}}), "");
+    EXPECT_EQ(audit.ret, 1);
+    EXPECT_FALSE(audit.data["info"]["check"].get<bool>());
     advanceMinutes(31.0 * 24 * 60);
     EXPECT_EQ(call(ApiType::gameInfo, Json::object(), token).ret, 401);
     EXPECT_EQ(call(ApiType::refreshInfo, params({{"token", token}}), "").ret, 401);

@@ -162,6 +162,17 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
     if (request.api == ApiType::login) return answerLogin(accounts_.login(params, nowMs), nowMs);
     if (request.api == ApiType::refreshInfo) return answerLogin(accounts_.refresh(params, nowMs), nowMs);
 
+    // The version check goes out as soon as the device information is known, before any login; it answers
+    // only what every installer may know, so it needs no token (a refusal would log the player out).
+    if (request.api == ApiType::appAuditStatu) {
+        const std::string version = params.text("version", 64);
+        Json info = options_.versionInfo;
+        info["check"] = !options_.auditVersion.empty() && version == options_.auditVersion;
+        Json j = Json::object();
+        j["info"] = std::move(info);
+        return j;
+    }
+
     const auto mid = accounts_.authenticate(request.token, nowMs);
     if (!mid) throw ApiError(ErrorCode::TokenInvalid, "missing or unknown token", "登录失效，请重新登录");
 
@@ -183,14 +194,6 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
             params.optionalText("os_type", 32);
             Json j = Json::object();
             j["info"] = options_.versionInfo;
-            return j;
-        }
-        case ApiType::appAuditStatu: {
-            const std::string version = params.text("version", 64);
-            Json info = options_.versionInfo;
-            info["check"] = !options_.auditVersion.empty() && version == options_.auditVersion;
-            Json j = Json::object();
-            j["info"] = std::move(info);
             return j;
         }
         case ApiType::userAgreement: {
