@@ -33,6 +33,7 @@ class Reflect;
 class Image;
 class Label;
 class Random;
+struct Bitmap;
 }  // namespace engine
 
 namespace game {
@@ -124,6 +125,7 @@ class PropHandler : public engine::Component {
     void fetchShowDrawSlogan();
     void startSloganCarousel(SloganType type, const std::vector<protocol::DrawSloganItem>& items, bool reset);
     void showCallCustomerTips(int callCount);
+    static void imageLoaded(const engine::Ref<engine::Image>& head, const engine::Bitmap& texture);
     void refreshRewardPanelInfo(const protocol::GamePartInfo& info);
 
     // --- facilities ----------------------------------------------------------------------------------
