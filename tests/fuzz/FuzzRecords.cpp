@@ -1,5 +1,6 @@
-// Random bytes as a stored or received record. The first byte picks the record; whatever parses must
-// write out and read back to the same text, so a record kept in the store survives a restart unchanged.
+// Random bytes as a stored or received record (the device records ride on the native-message target). The
+// first byte picks the record; whatever parses must write out and read back to the same text, so a record
+// kept in the store survives a restart unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,13 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "game/platform/AppInfo.h"
-#include "game/platform/ChannelRespModel.h"
 #include "protocol/records/DateDiffTime.h"
 #include "protocol/records/GameConfig.h"
 #include "protocol/records/GameInfos.h"
 #include "protocol/records/Record.h"
 #include "protocol/records/UserModel.h"
+#include "protocol/records/UserNormalData.h"
 #include "protocol/records/WarehouseList.h"
 
 namespace {
@@ -33,7 +33,7 @@ void roundTrip(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 7) {
+    switch (data[0] % 6) {
         case 0:
             roundTrip<protocol::UserModel>(text);
             break;
@@ -49,11 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4:
             roundTrip<protocol::DateDiffTime>(text);
             break;
-        case 5:
-            roundTrip<game::AppInfo>(text);
-            break;
         default:
-            roundTrip<game::ChannelRespModel>(text);
+            roundTrip<protocol::UserNormalData>(text);
             break;
     }
     return 0;
