@@ -4,7 +4,9 @@
 #include "engine/render/RawImage.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/UiComponents.h"
+#include "game/account/LoginWindowHandle.h"
 #include "game/frame/AppObjectPool.h"
+#include "game/frame/CameraManager.h"
 #include "game/frame/CrashReporter.h"
 #include "game/frame/GameMain.h"
 #include "game/frame/Global.h"
@@ -39,6 +41,8 @@ void registerGameComponents() {
         registry.add<AppObjectPool>("AppObjectPool");
         registry.add<CrashReporter>("CrashReporter");
         registry.add<TipWindowHandle>("TipWindowHandle");
+        registry.add<CameraManager>("CameraManager");
+        registry.add<LoginWindowHandle>("LoginWindowHandle");
         registry.add<PropHandler>("PropHandler");
         registry.add<ShelfHandler>("ShelfHandler");
         registry.add<GrownHandler>("GrownHandler");

@@ -4,7 +4,9 @@
 #include "game/GameComponents.h"
 #include "game/data/GameUtil.h"
 #include "game/frame/Global.h"
+#include "game/frame/ScreenUtil.h"
 #include "game/frame/SingletonRegistry.h"
+#include "game/platform/ChannelDispatch.h"
 #include "game/platform/PlatformModule.h"
 
 namespace game {
@@ -15,6 +17,7 @@ void clearProcessState() {
     Global::gameConfig = protocol::GameConfig{};
     SingletonRegistry::resetAll();
     PlatformModule::reset();
+    ScreenUtil::reset();
 }
 }  // namespace
 
@@ -22,6 +25,7 @@ void GameSession::begin(engine::Engine& engine) {
     registerGameComponents();
     clearProcessState();
     PlatformModule::install();
+    ChannelDispatch::hooks().statusBarHeight = [](int height) { ScreenUtil::setStatubarHeight(height); };
     GameUtil::bindStore(&engine.store());
     GameUtil::bindClock(&engine.clock());
     GameUtil::bindRandom(&engine.random());

@@ -147,10 +147,12 @@ TEST(CrashSafety, AnsweredChangesSurviveASigkillMidLoad) {
 
     ServerProcess restarted(dir.path());
     ASSERT_GT(restarted.port(), 0);
-    DataFolder folder(dir.path());
-    folder.prepare();
+    // Reconnect the way the client does: from the settings file the server wrote for it.
+    const auto settings = Json::parse(std::ifstream(dir.path() / "client-settings.json"));
+    ASSERT_EQ(settings["game_host"], "127.0.0.1:" + std::to_string(restarted.port()));
     for (const auto& tally : tallies) {
-        SignedClient client(restarted.port(), folder.certFile(), folder.settings().signKey);
+        SignedClient client(restarted.port(), settings["ca_file"].get<std::string>(),
+                            settings["sign_key"].get<std::string>());
         const auto login = client.call(ApiType::login, params({{"uid", "d"}, {"code", tally.code}}));
         ASSERT_EQ(login.envelope.ret, 1);
         const float money = login.envelope.data["money"].get<float>();

@@ -35,6 +35,24 @@ TEST_F(UnlockRules, UnlockingChecksSatisfactionAndMoneyAndGrantsTheVariantsGains
     expectBooksHold();
 }
 
+TEST_F(UnlockRules, UnlockRewardsAddUpAndEachPartIsPaidOnce) {
+    edit([](PlayerState& s) {
+        s.satisfaction = 100;
+        s.money = 1000000;
+    });
+    const Cents wall = content().variants(2)[0].gainMoney;
+    const Cents fence = content().variants(5)[0].gainMoney;
+    ok(ApiType::unlockFacility, params({{"type", 2}, {"index", 0}}));
+    const Json second = ok(ApiType::unlockFacility, params({{"type", 5}, {"index", 0}}));
+    EXPECT_FLOAT_EQ(second["unlock_money"].get<float>(), fromCents(wall + fence)) << "what waits in all";
+    const Cents before = state().money;
+    ok(ApiType::userUpdate, params({{"event", 20}, {"money", wall / 100}}));  // the client held the first
+    ok(ApiType::userUpdate, params({{"event", 20}, {"money", 999999}}));
+    EXPECT_EQ(state().money - before, wall + fence);
+    EXPECT_EQ(refused(ApiType::userUpdate, params({{"event", 20}, {"money", 1}})), 31);
+    expectBooksHold();
+}
+
 TEST_F(UnlockRules, CropKindsUnlockForTheirMoneyAndSwitchingNeedsAnUnlock) {
     EXPECT_EQ(refused(ApiType::useFacility, params({{"type", 18}, {"index", 1}})), 72);
     edit([](PlayerState& s) {

@@ -28,14 +28,18 @@ void FlyEffect::update() {
     countTime += dt;
     engine::Vec3 here = node().worldPosition();
     if (countTime - moveFirstTime <= 0) {
-        if (market_ui::isZero(firstStartPos)) {
+        // A flag, not a zero start point, marks the leg as begun: a flight from the origin would
+        // otherwise re-aim every frame and never arrive.
+        if (!firstLegStarted) {
+            firstLegStarted = true;
             firstStartPos = here;
             xfactor = moveFirstTime > 0 ? (firstTargetPos.x - here.x) / moveFirstTime : 0;
             yfactor = moveFirstTime > 0 ? (firstTargetPos.y - here.y) / moveFirstTime : 0;
         }
         node().setWorldPosition({here.x + dt * xfactor, here.y + dt * yfactor, here.z});
     } else {
-        if (market_ui::isZero(secondStartPos)) {
+        if (!secondLegStarted) {
+            secondLegStarted = true;
             secondStartPos = here;
             xfactor = moveTargetTime > 0 ? (secondTargetPos.x - here.x) / moveTargetTime : 0;
             yfactor = moveTargetTime > 0 ? (secondTargetPos.y - here.y) / moveTargetTime : 0;

@@ -27,6 +27,8 @@ class FlyEffect : public engine::Component {
     float xfactor = 0, yfactor = 0;
     float degree = 180;
     int direction = 0;
+    bool firstLegStarted = false;
+    bool secondLegStarted = false;
     std::function<void()> flyCompletion;
 };
 

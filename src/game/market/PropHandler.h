@@ -33,6 +33,7 @@ class Reflect;
 class Image;
 class Label;
 class Random;
+struct Bitmap;
 }  // namespace engine
 
 namespace game {
@@ -57,6 +58,8 @@ class PropHandler : public engine::Component {
     engine::Ref<engine::Node> houseTrans;
     engine::Ref<engine::Node> houseDoorTrans;
     engine::Ref<engine::Node> mainBgTrans;
+    // Where figures walk: a layer drawn above the market's pictures and below the main canvas.
+    engine::Ref<engine::Node> roleLayer;
     engine::Ref<engine::Label> sloganLabel;
     engine::Ref<engine::Image> headIcon;
     engine::Ref<engine::Node> rewardPanel;
@@ -122,6 +125,7 @@ class PropHandler : public engine::Component {
     void fetchShowDrawSlogan();
     void startSloganCarousel(SloganType type, const std::vector<protocol::DrawSloganItem>& items, bool reset);
     void showCallCustomerTips(int callCount);
+    static void imageLoaded(const engine::Ref<engine::Image>& head, const engine::Bitmap& texture);
     void refreshRewardPanelInfo(const protocol::GamePartInfo& info);
 
     // --- facilities ----------------------------------------------------------------------------------
@@ -146,6 +150,8 @@ class PropHandler : public engine::Component {
                                           std::function<void()> completion);
 
     engine::Random& rd() const;
+    // The role layer, or the game page when the scene has none.
+    engine::Node* roleParent() const;
 
     void awake() override;
     void start() override;

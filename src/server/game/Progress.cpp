@@ -217,8 +217,9 @@ Json Progress::videoFinished(PlayerTurn& turn, const Params& params) {
             pay = std::min<Cents>(money, turn.content.videoMoney()) * 100;
             break;
         case kAutoSell:
+            // The doubled takings: every yuan of the sale pays twice, and that part of the sale is done.
             pay = std::min<Cents>(money * 100, s.pendingAutoSale * 2);
-            if (s.pendingAutoSale > 0) s.pendingAutoSale = 0;
+            s.pendingAutoSale -= (pay + 1) / 2;
             break;
         case kDailyTask:
         case kAchievementTask: {
@@ -256,7 +257,7 @@ Json Progress::userUpdate(PlayerTurn& turn, const Params& params) {
     if (!pending || *pending <= 0)
         throw ApiError(ErrorCode::UserUpdateErr, "no pending reward of that kind", "没有可领取的奖励");
     const Cents pay = std::min<Cents>(money * 100, *pending);
-    *pending = 0;
+    *pending -= pay;
     turn.change(Currency::money, pay, reason);
     return Views::gamePartInfo(turn, false);
 }

@@ -78,6 +78,7 @@ protocol::GameConfig defaultConfig() {
 MarketFixture::MarketFixture(MarketOptions options) : options_(options) {
     testkit::TestAppOptions appOptions;
     appOptions.seed = options.seed;
+    appOptions.frameSeconds = options.frameSeconds;
     app_ = std::make_unique<testkit::TestApp>(std::move(appOptions));
     app_->boot();
     server_ = std::make_shared<FakeMarketServer>();
@@ -150,7 +151,7 @@ game::PropHandler& MarketFixture::prop() {
 }
 
 void MarketFixture::advance(double seconds) {
-    const int count = static_cast<int>(seconds * 50.0 + 0.5);
+    const int count = static_cast<int>(seconds / options_.frameSeconds + 0.5);
     frames(count);
 }
 

@@ -35,6 +35,7 @@ struct MarketOptions {
     bool drawCash = false;
     bool tutorial = false;
     std::uint32_t seed = 20261223;
+    float frameSeconds = 1.f / 50.f;  // longer frames run several fixed steps each
 };
 
 class MarketFixture {
