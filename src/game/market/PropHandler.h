@@ -139,11 +139,13 @@ class PropHandler : public engine::Component {
     void playUnlockEffect(const NodeList& parentTransList);
 
     // --- flying sprites --------------------------------------------------------------------------------
-    engine::Routine playMultipleRewardFlyEffect(engine::Vec3 firstStartPos, engine::Vec3 targetPos,
-                                                engine::SpritePtr sprite, float offsetX, float offsetY,
-                                                float delayTime, FlyCompletion flyCompletion, float degree,
-                                                int direction, float initTime, float flyTime, float interval,
-                                                int count);
+    // Static: the object that starts it runs it (this controller for the harvest, the main screen for
+    // rewards), and it touches nothing of the controller.
+    static engine::Routine playMultipleRewardFlyEffect(engine::Vec3 firstStartPos, engine::Vec3 targetPos,
+                                                       engine::SpritePtr sprite, float offsetX, float offsetY,
+                                                       float delayTime, FlyCompletion flyCompletion,
+                                                       float degree, int direction, float initTime,
+                                                       float flyTime, float interval, int count);
     static void playSingleRewardFlyEffect(engine::Vec3 firstStartPos, engine::Vec3 firstTarget,
                                           engine::Vec3 targetPos, const engine::SpritePtr& sprite,
                                           float degree, int direction, float initTime, float flyTime,

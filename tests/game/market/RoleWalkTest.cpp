@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/frame/Global.h"
+#include "game/market/GameInfosOps.h"
 #include "game/market/MarketHooks.h"
 #include "game/market/MarketUi.h"
 #include "game/market/Role.h"
@@ -91,6 +92,33 @@ void quiet(MarketFixture& m) {
     m.config().stranger.few_interval = 99;
     m.config().stranger.full_interval = 99;
     m.config().thief.interval = 99;
+}
+
+TEST(RoleWalk, EntryLinesLastTheirTimeAndTheTutorialsFirstCustomerHurries) {
+    MarketFixture m;
+    quiet(m);
+    m.config().walk_speed = 0.5f;  // slow enough that nothing else replaces the line meanwhile
+    m.open();
+    game::RoleHandller::guideSpeedFlag = true;
+    m.prop().callCustomer(RoleType::passer, true);  // a passer: the flag waits for a customer
+    m.setShelf(0, {1, 1, 1, 1, 1, 1, 1, 1});
+    game::GameInfosOps::refreshAllShelf(m.infos(), nullptr);
+    m.prop().callCustomer(RoleType::customer, true);
+    m.prop().callCustomer(RoleType::customer, true);
+    auto roles = m.walkingRoles();
+    ASSERT_EQ(roles.size(), 3u);
+    EXPECT_FLOAT_EQ(roles[0]->speed, 0.5f);
+    EXPECT_FLOAT_EQ(roles[1]->speed, 4) << "the first tutorial customer";
+    EXPECT_FLOAT_EQ(roles[2]->speed, 0.5f) << "the flag is used once";
+    EXPECT_FALSE(game::RoleHandller::guideSpeedFlag);
+    // A passer's entry line stays show_time + 4 seconds.
+    auto bubble = roles[0]->roleBubbleHandler.get();
+    ASSERT_TRUE(bubble->tipBubble->activeSelf());
+    EXPECT_EQ(bubble->tipLabel->text(), "空的");
+    m.advance(5.9);
+    EXPECT_TRUE(bubble->tipBubble->activeSelf());
+    m.advance(0.2);
+    EXPECT_FALSE(bubble->tipBubble->activeSelf());
 }
 
 TEST(RoleWalk, ASlotEmptiedByTheServerIsSkippedAndAnEmptyHandedCustomerWalksByAsAPasser) {

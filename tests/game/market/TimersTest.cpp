@@ -103,9 +103,16 @@ TEST(MarketTimers, BlessBagsForCashOutPlayersUntilEverySlotIsTaken) {
         for (auto* n : m.app().node(kMarket + "BlessBags")->children())
             bags += n->findChild("BlessBag") != nullptr;
         EXPECT_EQ(bags, drawCash ? 2 : 0);
-        if (drawCash) {
-            EXPECT_GT(m.prop().countBlessTime, 0) << "the timer keeps running";
-        }
+        if (!drawCash) continue;
+        EXPECT_GT(m.prop().countBlessTime, 0) << "the timer keeps running";
+        // A tap frees the bag's slot, removes the bag and opens the bless-bag dialog.
+        engine::Node* anchor = m.prop().blessBagTrans[0].get();
+        ASSERT_NE(anchor->findChild("BlessBag"), nullptr);
+        ASSERT_TRUE(m.app().tap(anchor->findChild("BlessBag")->path()));
+        EXPECT_EQ(m.prop().blessPosDict.count(0), 0u);
+        EXPECT_EQ(m.prop().blessPosDict.size(), 1u);
+        EXPECT_EQ(anchor->findChild("BlessBag"), nullptr);
+        EXPECT_NE(m.app().node("GameMain/MainCanvas/AlertBlessBag"), nullptr);
     }
 }
 
