@@ -51,11 +51,14 @@ void pump(CurlHttp& http, const HttpRequest& request) {
 }
 
 TEST(CurlHttp, PostsTheBodyAndHeadersInOrderAndReadsTheAnswer) {
-    std::string seenBody, seenOrder;
+    std::string seenBody, seenOrder, device;
+    bool injected = true;
     Loopback server([&](httplib::Server& s) {
         s.Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
             seenBody = req.body;
             seenOrder = req.get_header_value("X-First") + req.get_header_value("X-Second");
+            injected = req.has_header("X-Injected");
+            device = req.get_header_value("X-Device");
             res.set_content(R"({"ret":1})", "application/json");
         });
     });
@@ -65,7 +68,8 @@ TEST(CurlHttp, PostsTheBodyAndHeadersInOrderAndReadsTheAnswer) {
     spec.headers = {{"Content-Type", "application/json;charset=utf-8"},
                     {"X-First", "1"},
                     {"X-Second", "2"},
-                    {"Content-MD5", ""}};
+                    {"Content-MD5", ""},
+                    {"X-Device", "Mi 11\r\nX-Injected: 1"}};
     spec.body = R"({"a":0.3})";
     auto request = http.send(spec);
     EXPECT_FALSE(request->done()) << "nothing happens outside poll()";
@@ -76,6 +80,8 @@ TEST(CurlHttp, PostsTheBodyAndHeadersInOrderAndReadsTheAnswer) {
     EXPECT_EQ(request->body(), R"({"ret":1})");
     EXPECT_EQ(seenBody, R"({"a":0.3})");
     EXPECT_EQ(seenOrder, "12");
+    EXPECT_FALSE(injected) << "a line break inside a value starts no header of its own";
+    EXPECT_EQ(device, "Mi 11  X-Injected: 1");
     EXPECT_EQ(http.inFlight(), 0u);
 }
 

@@ -35,6 +35,11 @@ std::shared_ptr<engine::HttpRequest> get(const std::string& url) {
 
 void ImageLoadManager::reflect(engine::Reflect<ImageLoadManager>&) {}
 
+ImageLoadManager::PictureDecoder& ImageLoadManager::pictureDecoder() {
+    static PictureDecoder decoder;
+    return decoder;
+}
+
 std::string ImageLoadManager::imageDirPath() {
     engine::Engine* engine = engine::Engine::tryCurrent();
     const std::string base = engine ? engine->app().dataDir : std::string(".");
@@ -82,8 +87,8 @@ engine::Routine ImageLoadManager::loadRoutine(std::string url, std::string sourc
     std::optional<engine::Bitmap> picture;
     if (errorText.empty()) {
         const std::string& body = request->body();
-        picture =
-            engine::decodePng(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+        const std::span bytes(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
+        picture = pictureDecoder() ? pictureDecoder()(bytes) : engine::decodePng(bytes);
         if (!picture) errorText = "not a picture that can be read";
     }
     if (!picture) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ class ImageLoadManager : public SceneSingleton<ImageLoadManager> {
   public:
     using TextureCallback = std::function<void(const engine::Bitmap&)>;
     using FileCallback = std::function<void(std::optional<std::vector<std::uint8_t>>)>;
+    using PictureDecoder = std::function<std::optional<engine::Bitmap>(std::span<const std::uint8_t>)>;
+
+    // Reads PNG unless a backend with a fuller image library (the desktop's) installs one for more
+    // formats; whatever it reads is cached as PNG.
+    static PictureDecoder& pictureDecoder();
 
     // The data folder followed by "/ImageCache".
     static std::string imageDirPath();

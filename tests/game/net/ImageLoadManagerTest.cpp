@@ -108,6 +108,25 @@ TEST_F(ImageCache, LocalFilesAreReadThroughTheTransportAndMissingOnesAnswerAtOnc
     EXPECT_EQ(std::string(got[1]->begin(), got[1]->end()), "\x89PNG-ish");
 }
 
+TEST_F(ImageCache, AnInstalledDecoderReadsOtherFormatsAndTheCacheKeepsPng) {
+    ImageLoadManager::pictureDecoder() =
+        [](std::span<const std::uint8_t> bytes) -> std::optional<engine::Bitmap> {
+        if (bytes.size() < 3 || bytes[0] != 'G') return std::nullopt;
+        return engine::Bitmap::blank(2, 2, 0x00FF00FF);
+    };
+    int answered = 0;
+    images().LoadTexture("https://img.example/garbage",
+                         [&](const engine::Bitmap& b) { answered += b.width; });
+    app.frames(3);
+    ImageLoadManager::pictureDecoder() = {};
+    EXPECT_EQ(answered, 2);
+    auto cached = engine::readFile(cacheFile("https://img.example/garbage"));
+    ASSERT_TRUE(cached);
+    auto decoded = engine::decodePng(*cached);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->at(1, 1), 0x00FF00FFu);
+}
+
 TEST(ImageCacheNames, TheNameIsTheLowercaseMd5OfTheUrl) {
     EXPECT_EQ(ImageLoadManager::GetMD5WithString(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(ImageLoadManager::GetMD5WithString("https://img.example/a.png"),

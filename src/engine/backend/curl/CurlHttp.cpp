@@ -15,6 +15,15 @@ namespace {
 // Streaming receivers write straight to disk through a buffer of this size.
 constexpr long kStreamBufferBytes = 1024 * 1024;
 
+// Header text comes partly from outside (device names, tokens): a line break in it would start a header
+// of the sender's choosing, so breaks and other control characters become spaces.
+std::string headerText(std::string_view text) {
+    std::string clean(text);
+    for (char& c : clean)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return clean;
+}
+
 void globalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -74,8 +83,9 @@ class CurlHttp::Transfer : public HttpRequest {
         headers_ = curl_slist_append(headers_, "Expect:");
         for (const HttpHeader& header : spec_.headers) {
             // "Name;" is curl's way to send a header with an empty value (an empty Content-MD5).
+            const std::string name = headerText(header.name);
             const std::string line =
-                header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+                header.value.empty() ? name + ";" : name + ": " + headerText(header.value);
             headers_ = curl_slist_append(headers_, line.c_str());
         }
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers_);
