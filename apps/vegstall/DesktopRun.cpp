@@ -32,6 +32,7 @@ int runDesktop(const ClientOptions& options) {
     displayOptions.width = options.width;
     displayOptions.height = options.height;
     displayOptions.fontPath = configuredFontPath(options);
+    displayOptions.iconFile = std::string(VEGSTALL_ASSET_DIR) + "/Images/app_icon.svg";
     auto display = engine::sdl::SdlDisplay::open(displayOptions);
     if (!display) {
         std::fprintf(stderr, "vegstall: no window could be opened (try --offscreen or --headless)\n");

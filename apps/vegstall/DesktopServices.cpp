@@ -8,6 +8,7 @@
 #include "engine/backend/sdl/SdlDisplay.h"
 #include "engine/core/Settings.h"
 #include "engine/native/NativeActivity.h"
+#include "game/platform/DesktopNativeLayer.h"
 
 engine::EngineServices makeDesktopServices(const ClientOptions& options, const std::string& dataDir,
                                            engine::sdl::SdlDisplay& display) {
@@ -22,8 +23,10 @@ engine::EngineServices makeDesktopServices(const ClientOptions& options, const s
         engine::Engine* engine = engine::Engine::tryCurrent();
         return engine ? engine->time().time : 0.0;
     });
-    services.native = std::make_unique<engine::sdl::PresentingNativeActivity>(std::move(services.native),
-                                                                              display.presenter());
+    // The game's desktop native layer keeps a bounded record of the calls (a run can last for hours);
+    // the presenter shows the ones a phone would show.
+    services.native = std::make_unique<engine::sdl::PresentingNativeActivity>(
+        std::make_unique<game::DesktopNativeLayer>(), display.presenter());
     return services;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 #include "game/GameSession.h"
+#include "game/platform/DesktopNativeLayer.h"
 
 namespace {
 void printTree(const engine::Node& node, int depth) {
@@ -31,6 +32,7 @@ int runHeadless(const ClientOptions& options) {
     engine::CurlOptions curl;
     curl.caFile = services.settings->get("ca_file");  // trusts the local server's own certificate
     services.http = std::make_unique<engine::CurlHttp>(curl);
+    services.native = std::make_unique<game::DesktopNativeLayer>();
     engine::ApplicationInfo app;
     app.dataDir = options.dataDir;
     app.temporaryDir = options.dataDir + "/tmp";

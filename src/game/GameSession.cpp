@@ -6,6 +6,9 @@
 #include "game/frame/Global.h"
 #include "game/frame/ScreenUtil.h"
 #include "game/frame/SingletonRegistry.h"
+#include "game/market/MarketHooks.h"
+#include "game/market/MarketServer.h"
+#include "game/market/RoleHandller.h"
 #include "game/platform/ChannelDispatch.h"
 #include "game/platform/PlatformModule.h"
 
@@ -18,6 +21,9 @@ void clearProcessState() {
     SingletonRegistry::resetAll();
     PlatformModule::reset();
     ScreenUtil::reset();
+    MarketHooks::reset();
+    MarketServer::install(nullptr);
+    RoleHandller::guideSpeedFlag = false;
 }
 }  // namespace
 

@@ -301,7 +301,8 @@ TEST(SceneRenderer, WorldPicturesAndRenderTargetsGoThroughTheirCameras) {
     second->setLocalPosition({100, 0, -10});
     second->addComponent<engine::Camera>()->setOrthographicSize(0.4f);
     auto* target = second->addComponent<engine::RenderTarget>();
-    target->texture = std::make_shared<engine::RenderTexture>(engine::RenderTexture{64, 64, 0});
+    target->texture = std::make_shared<engine::RenderTexture>(
+        engine::RenderTexture{1080, 1920, 24});  // as the login background
     // ...which a raw image on the canvas shows.
     auto* raw = stage.uiNode("Raw", {-200, 400}, {150, 150})->addComponent<engine::RawImage>();
     raw->setSource(target);

@@ -29,6 +29,10 @@ TEST_F(AccountRules, RefusesEmptyCodesMissingTokensAndExpiredOnes) {
     for (const std::string& bad : {std::string(), std::string("nonsense"), token + "x"})
         EXPECT_EQ(call(ApiType::gameInfo, Json::object(), bad).ret, 401) << bad;
     EXPECT_EQ(call(ApiType::gameInfo, Json::object(), token).ret, 1);
+    // The version check comes before any login.
+    const auto audit = call(ApiType::appAuditStatu, params({{"version", "1.0.0"}}), "");
+    EXPECT_EQ(audit.ret, 1);
+    EXPECT_FALSE(audit.data["info"]["check"].get<bool>());
     advanceMinutes(31.0 * 24 * 60);
     EXPECT_EQ(call(ApiType::gameInfo, Json::object(), token).ret, 401);
     EXPECT_EQ(call(ApiType::refreshInfo, params({{"token", token}}), "").ret, 401);
@@ -63,6 +67,33 @@ TEST_F(AccountRules, ConfigLeavesTheServerRulesOut) {
     EXPECT_EQ(config["crop"].size(), 22u);
     EXPECT_FALSE(config.contains("server_rules"));
     EXPECT_EQ(config["facility"].size(), 7u);
+}
+
+class FastRules : public ServiceFixture {
+  protected:
+    FastRules() : ServiceFixture(fastOptions()) {}
+    static ServiceOptions fastOptions() {
+        ServiceOptions options;
+        options.fastFactor = 60;
+        return options;
+    }
+};
+
+TEST_F(FastRules, GrowthTakesSecondsAndTheClientsCountdownIsNeverShorter) {
+    login();
+    growAndHarvest();
+    const Json config = ok(ApiType::config);
+    EXPECT_EQ(config["crop"][0]["ripe_time"], 1);
+    EXPECT_EQ(config["crop"][21]["ripe_time"], 1);  // an hour becomes a minute on the client's clock
+    edit([](PlayerState& s) {
+        s.crop = {21, 21};
+        s.money = 1000000;
+    });
+    plant(0, 21);
+    now += 50 * 1000;  // 60 minutes / 60 = 60 s, less the tolerance
+    EXPECT_EQ(setField(0, 21, 2), 36);
+    now += 6 * 1000;
+    EXPECT_EQ(setField(0, 21, 2), 1);
 }
 
 class LockedDownRules : public ServiceFixture {

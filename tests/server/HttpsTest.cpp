@@ -153,6 +153,10 @@ TEST_F(Https, ServesTheLogAndAbPathsHealthAndNothingElse) {
     EXPECT_EQ(abReply.envelope.data["items"][0]["expName"], "home_layout");
     ab.path = "/nothing/here";
     EXPECT_EQ(client.send(ab).status, 404);
+    const auto invite = client.http().Get("/invite?code=AB12CD34");
+    ASSERT_TRUE(invite);
+    EXPECT_NE(invite->body.find("AB12CD34"), std::string::npos);
+    EXPECT_EQ(client.http().Get("/invite?code=%3Cscript%3E")->status, 400);
     const auto health = client.http().Get("/health");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->body, "ok");

@@ -105,8 +105,11 @@ void GameInfosOps::dealUndispatchShelfCrops(int expectPickWeight, int pickWeight
 
 void GameInfosOps::refreshAllShelf(protocol::GameInfos& infos,
                                    const std::vector<protocol::ShelfStatuPtr>* newShelfStatus) {
-    for (std::size_t i = 0; i < infos.shelf.size(); ++i) {
-        const protocol::ShelfStatuPtr& current = infos.shelf[i];
+    // A shelf the answer adds gets its slot records too, so it can be dispatched at once.
+    const std::size_t count =
+        newShelfStatus ? std::max(infos.shelf.size(), newShelfStatus->size()) : infos.shelf.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const protocol::ShelfStatuPtr current = i < infos.shelf.size() ? infos.shelf[i] : nullptr;
         if (newShelfStatus) {
             if (i >= newShelfStatus->size()) continue;
             const protocol::ShelfStatuPtr& fresh = (*newShelfStatus)[i];

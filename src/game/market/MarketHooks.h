@@ -16,7 +16,7 @@ struct MarketHooks {
     std::function<void()> checkFirstRedpacket;                // after the tutorial's first payment
     std::function<void(const std::string& step)> guideStep;   // move the tutorial to a named step
     std::function<std::string()> deviceId;                    // "uid" of shelf requests
-    // Loads a picture through the image cache; the callback gets null when loading failed.
+    // Loads a picture (tests); without it the image cache loads it.
     std::function<void(const std::string& url, std::function<void(engine::SpritePtr)> done)> loadImage;
 
     static MarketHooks& instance();

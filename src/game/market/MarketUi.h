@@ -58,15 +58,24 @@ inline engine::Vec3 parentLocal(const engine::Node& node, engine::Vec3 world) {
     return engine::Vec3(parent->worldToLocal().apply(world.xy()), 0);
 }
 
-// Moves node's local position towards a world point by at most maxDistance; true once it stands on
-// it. Working in local values keeps arrival exact, so "standing on the target" is an equality.
-inline bool stepTowards(engine::Node& node, engine::Vec3 world, float maxDistance) {
-    engine::Vec3 target = parentLocal(node, world);
-    engine::Vec3 here = node.localPosition();
-    target.z = here.z;
-    if (here == target) return true;
-    node.setLocalPosition(engine::Vec3::moveTowards(here, target, maxDistance));
-    return false;
+// Figures move in world units whatever layer holds them. Positions go through the parent's transform,
+// so a figure that has arrived reads a distance of rounding size, not zero: below this it stands on
+// its target.
+inline constexpr float kArrivalDistance = 1e-3f;
+
+inline float planarDistance(engine::Vec3 a, engine::Vec3 b) {
+    return (engine::Vec2{a.x - b.x, a.y - b.y}).length();
+}
+
+// Moves node towards a world point by at most maxDistance, landing exactly when closer.
+inline void stepTowards(engine::Node& node, engine::Vec3 world, float maxDistance) {
+    engine::Vec3 here = node.worldPosition();
+    engine::Vec3 target{world.x, world.y, here.z};
+    node.setWorldPosition(engine::Vec3::moveTowards(here, target, maxDistance));
+}
+
+inline bool standsOn(const engine::Node& node, engine::Vec3 world) {
+    return planarDistance(node.worldPosition(), world) < kArrivalDistance;
 }
 
 }  // namespace game::market_ui

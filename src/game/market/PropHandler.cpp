@@ -19,6 +19,12 @@ engine::Random& PropHandler::rd() const {
     return engine::Engine::current().random();
 }
 
+engine::Node* PropHandler::roleParent() const {
+    if (engine::Node* layer = roleLayer.get()) return layer;
+    Global* global = Global::instance();
+    return global ? global->gameMainTrans.get() : nullptr;
+}
+
 void PropHandler::awake() {
     blessTimeInterval = static_cast<float>(Global::gameConfig.bag.interval) * 60.f;
     // The main screen hosts the planting listener; until it exists the market listens itself.
@@ -105,6 +111,7 @@ void PropHandler::reflect(engine::Reflect<PropHandler>& r) {
         .field("houseTrans", &PropHandler::houseTrans)
         .field("houseDoorTrans", &PropHandler::houseDoorTrans)
         .field("mainBgTrans", &PropHandler::mainBgTrans)
+        .field("roleLayer", &PropHandler::roleLayer)
         .field("sloganLabel", &PropHandler::sloganLabel)
         .field("headIcon", &PropHandler::headIcon)
         .field("rewardPanel", &PropHandler::rewardPanel)

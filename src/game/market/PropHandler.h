@@ -33,6 +33,7 @@ class Reflect;
 class Image;
 class Label;
 class Random;
+struct Bitmap;
 }  // namespace engine
 
 namespace game {
@@ -57,6 +58,8 @@ class PropHandler : public engine::Component {
     engine::Ref<engine::Node> houseTrans;
     engine::Ref<engine::Node> houseDoorTrans;
     engine::Ref<engine::Node> mainBgTrans;
+    // Where figures walk: a layer drawn above the market's pictures and below the main canvas.
+    engine::Ref<engine::Node> roleLayer;
     engine::Ref<engine::Label> sloganLabel;
     engine::Ref<engine::Image> headIcon;
     engine::Ref<engine::Node> rewardPanel;
@@ -122,6 +125,7 @@ class PropHandler : public engine::Component {
     void fetchShowDrawSlogan();
     void startSloganCarousel(SloganType type, const std::vector<protocol::DrawSloganItem>& items, bool reset);
     void showCallCustomerTips(int callCount);
+    static void imageLoaded(const engine::Ref<engine::Image>& head, const engine::Bitmap& texture);
     void refreshRewardPanelInfo(const protocol::GamePartInfo& info);
 
     // --- facilities ----------------------------------------------------------------------------------
@@ -135,17 +139,21 @@ class PropHandler : public engine::Component {
     void playUnlockEffect(const NodeList& parentTransList);
 
     // --- flying sprites --------------------------------------------------------------------------------
-    engine::Routine playMultipleRewardFlyEffect(engine::Vec3 firstStartPos, engine::Vec3 targetPos,
-                                                engine::SpritePtr sprite, float offsetX, float offsetY,
-                                                float delayTime, FlyCompletion flyCompletion, float degree,
-                                                int direction, float initTime, float flyTime, float interval,
-                                                int count);
+    // Static: the object that starts it runs it (this controller for the harvest, the main screen for
+    // rewards), and it touches nothing of the controller.
+    static engine::Routine playMultipleRewardFlyEffect(engine::Vec3 firstStartPos, engine::Vec3 targetPos,
+                                                       engine::SpritePtr sprite, float offsetX, float offsetY,
+                                                       float delayTime, FlyCompletion flyCompletion,
+                                                       float degree, int direction, float initTime,
+                                                       float flyTime, float interval, int count);
     static void playSingleRewardFlyEffect(engine::Vec3 firstStartPos, engine::Vec3 firstTarget,
                                           engine::Vec3 targetPos, const engine::SpritePtr& sprite,
                                           float degree, int direction, float initTime, float flyTime,
                                           std::function<void()> completion);
 
     engine::Random& rd() const;
+    // The role layer, or the game page when the scene has none.
+    engine::Node* roleParent() const;
 
     void awake() override;
     void start() override;

@@ -107,8 +107,7 @@ void PropHandler::callCustomer(RoleType type, bool isCall) {
     }
     if (AppObjectPool* pool = AppObjectPool::Instance()) {
         const auto asset = static_cast<GameAsset>(roleNum);
-        if (engine::Node* figure =
-                pool->getObject(asset, start, {}, global->gameMainTrans.get(), "", false)) {
+        if (engine::Node* figure = pool->getObject(asset, start, {}, roleParent(), "", false)) {
             figure->setWorldPosition(start);
             role->roleTrans = figure->ref();
             if (auto* handler = figure->getComponent<RoleHandller>()) {

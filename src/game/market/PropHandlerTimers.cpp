@@ -3,6 +3,7 @@
 
 #include "engine/asset/Assets.h"
 #include "engine/core/Random.h"
+#include "engine/image/Bitmap.h"
 #include "engine/native/NativeActivity.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -21,6 +22,7 @@
 #include "game/market/Role.h"
 #include "game/market/RoleHandller.h"
 #include "game/market/RoleSalerHandler.h"
+#include "game/net/ImageLoadManager.h"
 #include "protocol/records/ADEventType.h"
 
 namespace game {
@@ -152,7 +154,7 @@ void PropHandler::autoService(bool on, float lastTime) {
             !blessBagTrans.empty() && blessBagTrans.back() ? blessBagTrans.back()->worldPosition() : exit;
         if (AppObjectPool* pool = AppObjectPool::Instance(); pool && global)
             if (engine::Node* keeper =
-                    pool->getObject(GameAsset::Role12, exit, {}, global->gameMainTrans.get(), "", false)) {
+                    pool->getObject(GameAsset::Role12, exit, {}, roleParent(), "", false)) {
                 keeper->setWorldPosition(exit);
                 if (auto* saler = keeper->getComponent<RoleSalerHandler>()) {
                     salerHandler = saler;
@@ -205,6 +207,16 @@ void PropHandler::fetchShowDrawSlogan() {
         });
 }
 
+void PropHandler::imageLoaded(const engine::Ref<engine::Image>& head, const engine::Bitmap& texture) {
+    engine::Image* image = head.get();
+    if (!image || texture.width <= 0 || texture.height <= 0) return;
+    // A sprite of the whole picture.
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->bitmap = std::make_shared<engine::Bitmap>(texture);
+    sprite->nativeSize = {static_cast<float>(texture.width), static_cast<float>(texture.height)};
+    image->setSprite(std::move(sprite));
+}
+
 void PropHandler::startSloganCarousel(SloganType type, const std::vector<protocol::DrawSloganItem>& items,
                                       bool reset) {
     if (items.empty()) return;
@@ -222,11 +234,14 @@ engine::Routine PropHandler::sloganCarousel(SloganType type, std::vector<protoco
         } else {
             market_ui::setActive(headIcon, true);
             if (label) label->setFontSize(22);
+            engine::Ref<engine::Image> head = headIcon;
             if (MarketHooks::instance().loadImage) {
-                engine::Ref<engine::Image> head = headIcon;
                 MarketHooks::instance().loadImage(item.url, [head](engine::SpritePtr picture) {
                     if (engine::Image* image = head.get(); image && picture) image->setSprite(picture);
                 });
+            } else if (ImageLoadManager* images = ImageLoadManager::Instance()) {
+                images->LoadTexture(item.url,
+                                    [head](const engine::Bitmap& texture) { imageLoaded(head, texture); });
             }
         }
         if (label) label->setText(item.text);

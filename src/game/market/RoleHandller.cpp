@@ -125,10 +125,9 @@ void RoleHandller::fixedUpdate() {
 
 void RoleHandller::walkStep(float step) {
     if (market_ui::isZero(role->nextRolePos.value)) return;
-    engine::Vec3 target = market_ui::parentLocal(node(), targetPoint());
-    engine::Vec3 here = node().localPosition();
-    target.z = here.z;
-    const float d = (target - here).length();
+    const engine::Vec3 target = targetPoint();
+    float d = market_ui::planarDistance(node().worldPosition(), target);
+    if (d < market_ui::kArrivalDistance) d = 0;
     if (d < 1 && !firstPick && role->nextRolePos.isPickSpot()) {
         firstPick = true;
         showCustomerDialog(DialogTipType::FirstPick);
@@ -149,7 +148,7 @@ void RoleHandller::walkStep(float step) {
     } else {
         return;
     }
-    node().setLocalPosition(engine::Vec3::moveTowards(here, target, speed * step));
+    market_ui::stepTowards(node(), target, speed * step);
 }
 
 void RoleHandller::arrive() {
@@ -217,10 +216,7 @@ void RoleHandller::moveNextPos() {
     }
     setRotationAngles(faceRight ? 0.f : 180.f);
     role->nextRolePos = p;
-    engine::Vec3 target = market_ui::parentLocal(node(), p.value);
-    engine::Vec3 here = node().localPosition();
-    target.z = here.z;
-    if (here == target && p.isPickSpot()) checkRolePickPos(p);
+    if (p.isPickSpot() && market_ui::standsOn(node(), p.value)) checkRolePickPos(p);
 }
 
 void RoleHandller::checkRolePickPos(const RolePosition& p) {

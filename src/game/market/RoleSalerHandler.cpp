@@ -27,10 +27,7 @@ bool RoleSalerHandler::saling() const {
 
 void RoleSalerHandler::fixedUpdate() {
     if (market_ui::isZero(targetPos)) return;
-    engine::Vec3 here = node().localPosition();
-    engine::Vec3 target = market_ui::parentLocal(node(), targetPos);
-    target.z = here.z;
-    if (here == target) {
+    if (market_ui::standsOn(node(), targetPos)) {
         if (targetPos == startPos) {
             targetPos = {};
             if (AppObjectPool* pool = AppObjectPool::Instance())
@@ -41,8 +38,7 @@ void RoleSalerHandler::fixedUpdate() {
         if (auto* animator = getComponent<engine::Animator>()) animator->setBool("isSaling", true);
         return;
     }
-    float step = engine::Engine::current().time().fixedDeltaTime;
-    node().setLocalPosition(engine::Vec3::moveTowards(here, target, speed * step));
+    market_ui::stepTowards(node(), targetPos, speed * engine::Engine::current().time().fixedDeltaTime);
 }
 
 void RoleSalerHandler::reflect(engine::Reflect<RoleSalerHandler>& r) {

@@ -15,8 +15,6 @@
 namespace game {
 
 namespace {
-// Built from a named request, never from a temporary: g++ 12 mishandles temporaries bound inside a
-// coroutine's frame.
 struct AbortOnExit {
     explicit AbortOnExit(std::shared_ptr<engine::HttpRequest> sent) : request(std::move(sent)) {}
     AbortOnExit(const AbortOnExit&) = delete;

@@ -21,8 +21,6 @@ bool NetworkManager::useDev = false;
 namespace {
 
 // Aborts a transfer when its waiting routine goes first, so no receive callback outlives its handler.
-// Built from a named request, never from a temporary: g++ 12 mishandles temporaries bound inside a
-// coroutine's frame.
 struct AbortOnExit {
     explicit AbortOnExit(std::shared_ptr<engine::HttpRequest> sent) : request(std::move(sent)) {}
     AbortOnExit(const AbortOnExit&) = delete;

@@ -18,6 +18,12 @@ void PlatformModule::install() {
 }
 
 void PlatformModule::reset() {
+    // Hooks hold captures of the last session's objects: a new session starts without them, and the
+    // advertising, analytics and market modules install theirs again from GameSession::begin.
+    ChannelDispatch::hooks() = {};
+    PlatformManager::adBridge() = {};
+    NetworkExtension::rewardAdAccess() = {};
+    NetworkExtension::shelvesRebuilt() = {};
     NetworkManager::useDev = false;
     NetworkExtension::canPay = true;
     NetworkExtension::upgradeInfo = protocol::UpgradeInfo{};

@@ -9,6 +9,7 @@
 #include "server/game/Market.h"
 #include "server/game/Params.h"
 #include "server/game/Progress.h"
+#include "server/game/Unlocks.h"
 #include "server/game/Views.h"
 
 namespace server {
@@ -119,6 +120,21 @@ void GameService::save(PlayerTurn& turn) {
     storage_.savePlayer(turn.state);
 }
 
+Json GameService::clientConfig() const {
+    if (options_.fastFactor <= 1) return content_.clientConfig();
+    // The client counts whole minutes; the fast rules need at most that much, so its countdowns stay
+    // on the safe side of the server's.
+    Json config = content_.clientConfig();
+    const auto shorten = [this](Json& minutes) {
+        if (!minutes.is_number_integer()) return;
+        const int value = minutes.get<int>();
+        minutes = std::max(1, (value + options_.fastFactor - 1) / options_.fastFactor);
+    };
+    for (auto& crop : config["crop"]) shorten(crop["ripe_time"]);
+    if (config.contains("bag")) shorten(config["bag"]["interval"]);
+    return config;
+}
+
 Json GameService::answerLogin(const Accounts::Login& login, std::int64_t nowMs) {
     PlayerTurn turn = loadTurn(login.mid, nowMs);
     const bool firstLogin = !turn.state.firstLoginShown;
@@ -146,12 +162,23 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
     if (request.api == ApiType::login) return answerLogin(accounts_.login(params, nowMs), nowMs);
     if (request.api == ApiType::refreshInfo) return answerLogin(accounts_.refresh(params, nowMs), nowMs);
 
+    // The version check goes out as soon as the device information is known, before any login; it answers
+    // only what every installer may know, so it needs no token (a refusal would log the player out).
+    if (request.api == ApiType::appAuditStatu) {
+        const std::string version = params.text("version", 64);
+        Json info = options_.versionInfo;
+        info["check"] = !options_.auditVersion.empty() && version == options_.auditVersion;
+        Json j = Json::object();
+        j["info"] = std::move(info);
+        return j;
+    }
+
     const auto mid = accounts_.authenticate(request.token, nowMs);
     if (!mid) throw ApiError(ErrorCode::TokenInvalid, "missing or unknown token", "登录失效，请重新登录");
 
     switch (request.api) {
         case ApiType::config:
-            return content_.clientConfig();
+            return clientConfig();
         case ApiType::statisticsReport:
             return storeEvents(*mid, request.params, nowMs);
         case ApiType::abAllExpUrl:
@@ -167,14 +194,6 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
             params.optionalText("os_type", 32);
             Json j = Json::object();
             j["info"] = options_.versionInfo;
-            return j;
-        }
-        case ApiType::appAuditStatu: {
-            const std::string version = params.text("version", 64);
-            Json info = options_.versionInfo;
-            info["check"] = !options_.auditVersion.empty() && version == options_.auditVersion;
-            Json j = Json::object();
-            j["info"] = std::move(info);
             return j;
         }
         case ApiType::userAgreement: {
@@ -193,10 +212,10 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
             answer = Views::gameInfos(turn);
             break;
         case ApiType::useFacility:
-            answer = Market::useFacility(turn, params);
+            answer = Unlocks::useFacility(turn, params);
             break;
         case ApiType::unlockFacility:
-            answer = Market::unlockFacility(turn, params);
+            answer = Unlocks::unlockFacility(turn, params);
             break;
         case ApiType::fieldUpdate:
             answer = Market::fieldUpdate(turn, params);
@@ -264,7 +283,7 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
             answer = Cashout::inviteFriend(turn);
             break;
         case ApiType::unlockGuide:
-            answer = Market::unlockGuide(turn);
+            answer = Unlocks::unlockGuide(turn);
             break;
         case ApiType::switchRole: {
             const int role = params.integer("role", 0, 1);

@@ -6,7 +6,7 @@
 
 namespace server {
 
-// The farm and the stall: fields, warehouse, shelves, customers' payments, automatic sale, unlocks.
+// The farm and the stall: fields, warehouse, shelves, customers' payments, automatic sale.
 // Every operation checks against the player's state and refuses with an ApiError before changing it.
 class Market {
   public:
@@ -17,9 +17,6 @@ class Market {
     static protocol::Json warehouseAdd(PlayerTurn& turn, const Params& params);
     static protocol::Json warehouseList(PlayerTurn& turn);
     static protocol::Json autoSell(PlayerTurn& turn);
-    static protocol::Json unlockFacility(PlayerTurn& turn, const Params& params);
-    static protocol::Json useFacility(PlayerTurn& turn, const Params& params);
-    static protocol::Json unlockGuide(PlayerTurn& turn);
 
     // Fills empty slots of the shelves in use from the warehouse, the largest stock first.
     static void restock(PlayerState& state);

@@ -77,6 +77,24 @@ HttpFrontEnd::HttpFrontEnd(GameService& service, FrontEndOptions options)
     http_->Get("/health",
                [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     if (!options_.installerDir.empty()) http_->set_mount_point("/download", options_.installerDir.string());
+    // Where a share card's QR code leads: the code to type into the game. Only codes of the form the
+    // server hands out are shown, so nothing a visitor sends is echoed into the page.
+    http_->Get("/invite", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string code = req.get_param_value("code");
+        const bool wellFormed =
+            !code.empty() && code.size() <= 16 &&
+            code.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
+        if (!wellFormed) {
+            res.status = 400;
+            res.set_content("邀请码无效", "text/plain;charset=utf-8");
+            return;
+        }
+        res.set_content(
+            "<!DOCTYPE html><html lang=\"zh\"><meta charset=\"utf-8\"><title>菜市场</title>"
+            "<body><h1>菜市场</h1><p>下载游戏后，在设置里填写邀请码：<b>" +
+                code + "</b></p></body></html>",
+            "text/html;charset=utf-8");
+    });
 
     http_->Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         const auto answer =

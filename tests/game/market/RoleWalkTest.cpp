@@ -171,10 +171,8 @@ TEST(RoleWalk, OnlyTheHeadOfTheQueueShowsItsCashBubble) {
     EXPECT_FALSE(second->followTrans) << "the new head walks up";
     EXPECT_EQ(handlerOf(second)->cashIconTrans(), nullptr) << "not before it stands at the cashier";
     EXPECT_TRUE(runUntil(m, [&] { return handlerOf(second)->cashIconTrans() != nullptr; }));
-    EXPECT_EQ(
-        handlerOf(second)->node().localPosition().xy(),
-        game::market_ui::parentLocal(handlerOf(second)->node(), m.prop().streetPosList[2]->worldPosition())
-            .xy());
+    EXPECT_TRUE(
+        game::market_ui::standsOn(handlerOf(second)->node(), m.prop().streetPosList[2]->worldPosition()));
 }
 
 TEST(RoleWalk, PaymentGatesAutomaticServiceTheTutorialAndFailures) {
@@ -233,7 +231,7 @@ TEST(RoleWalk, AThiefIsChasedOffByThreeTaps) {
     ASSERT_NE(bubble, nullptr);
     EXPECT_EQ(bubble->node().name(), "ThielfBubble");
 
-    thief->thiefClicked();
+    ASSERT_TRUE(m.app().tap(thief->node().path())) << "the figure itself takes the tap";
     EXPECT_EQ(bubble->tipLabel->text(), "哎呀");
     thief->thiefClicked();
     EXPECT_EQ(bubble->tipLabel->text(), "别打了");

@@ -139,6 +139,25 @@ TEST(ShelfDispatch, NewContentsCarryPromisesOverAndTellWalkersOfEmptiedSlots) {
     EXPECT_EQ(infos.shelf[1]->shelfCrops, keptSlots);
 }
 
+TEST(ShelfDispatch, AnswersOfOtherShapesAreTakenWithoutReadingPastTheLists) {
+    protocol::GameInfos infos = stall({kShelf0});
+    infos.shelf[0]->shelfCrops[0]->dispatched = true;
+    auto shorter = std::make_shared<protocol::ShelfStatu>();
+    shorter->crops = {5, -1, 2};  // fewer slots than before
+    auto extra = std::make_shared<protocol::ShelfStatu>();
+    extra->crops = std::vector<int>(12, 1);  // a shelf the stall does not have yet, with too many slots
+    std::vector<protocol::ShelfStatuPtr> answer{shorter, extra};
+    GameInfosOps::refreshAllShelf(infos, &answer);
+    ASSERT_EQ(infos.shelf.size(), 2u);
+    ASSERT_EQ(infos.shelf[0]->shelfCrops.size(), 3u);
+    EXPECT_TRUE(infos.shelf[0]->shelfCrops[0]->dispatched);
+    ASSERT_EQ(infos.shelf[1]->shelfCrops.size(), 12u) << "a shelf the answer adds is ready for dispatch";
+    EXPECT_EQ(infos.shelf[1]->shelfCrops[11]->shelfNum, 1);
+    auto [chosen, statu] = GameInfosOps::getDispatchShelfCropsAndAllShelfStatu(infos, 3, 1);
+    EXPECT_EQ(slots(chosen), (std::vector<std::pair<int, int>>{{1, 11}, {0, 2}, {1, 10}}));
+    EXPECT_EQ(statu, AllShelfStatu::Few);
+}
+
 TEST(ShelfDispatch, ModelInUseByTypeIndex) {
     protocol::GameConfig config;
     protocol::PropItem cashier;

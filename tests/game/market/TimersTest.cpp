@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/image/Bitmap.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/data/GameUtil.h"
@@ -159,6 +160,15 @@ TEST(MarketTimers, SloganCarousels) {
     EXPECT_EQ(m.server().count("fetchDrawSlogan"), 2u);
     m.server().answerSlogan(std::nullopt);
     EXPECT_EQ(label->text(), "新鲜蔬菜") << "a failed fetch falls back to the normal list";
+
+    // A loaded avatar becomes the head icon's picture; an empty one changes nothing.
+    auto head = m.prop().headIcon;
+    game::PropHandler::imageLoaded(head, engine::Bitmap::blank(2, 3, 0xFF0000FF));
+    ASSERT_TRUE(head->sprite());
+    EXPECT_EQ(head->sprite()->nativeSize, (engine::Vec2{2, 3}));
+    auto shown = head->sprite();
+    game::PropHandler::imageLoaded(head, engine::Bitmap{});
+    EXPECT_EQ(head->sprite(), shown);
 }
 
 }  // namespace

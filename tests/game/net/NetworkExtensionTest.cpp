@@ -6,6 +6,8 @@
 
 #include "game/data/GameUtil.h"
 #include "game/data/StoreKeys.h"
+#include "game/frame/PageHandlers.h"
+#include "game/net/AutoSaleInfo.h"
 #include "game/net/NetFixture.h"
 #include "game/net/NetworkExtension.h"
 #include "game/platform/PlatformManager.h"
@@ -236,6 +238,55 @@ TEST_F(NetworkExtensionOps, TipAndFieldUpdateReportFailuresInTheirOwnForm) {
     EXPECT_EQ(app.http().sent().back().body, R"({"field_index":4,"crop_index":11,"status":2})");
     answer({200, nettest::refusal(36, "plant", "种植失败"), ""});
     EXPECT_EQ(codes, std::vector<int>{-36});
+}
+
+}  // namespace
+
+namespace {
+
+using game::NetworkExtension;
+using nettest::okEnvelope;
+using protocol::Json;
+using NetworkExtensionOps = nettest::NetFixture;
+
+TEST_F(NetworkExtensionOps, AutomaticSaleTakingsOpenOnePageAndRebuildTheShelves) {
+    game::Global& global = *game::Global::instance();
+    global.showGamePage(game::GameAsset::GameMain);
+    ASSERT_NE(global.mainCanvasTrans.get(), nullptr);
+    std::vector<game::AutoSaleInfo> shown;
+    game::PageHandlers::instance().setConfigure(
+        game::GameAsset::AlertAutoSaleInfo,
+        [&](engine::Node&, const game::PageParam& param, const game::PageCallback&) {
+            shown.push_back(std::any_cast<game::AutoSaleInfo>(param));
+        });
+    std::size_t rebuilt = 0;
+    NetworkExtension::shelvesRebuilt() = [&](const std::vector<protocol::ShelfStatuPtr>& shelves) {
+        rebuilt = shelves.size();
+    };
+    const Json sale{{"items", Json::array({Json{{"crop", 1}, {"money", 30}}})},
+                    {"shelf", Json::array({Json::object()})},
+                    {"total_money", 30}};
+    for (int round = 0; round < 2; ++round) {
+        NetworkExtension::showAutoSaleInfo(&manager(), protocol::DateDiffTime(0, 1, 5, 0, 1766455200000));
+        app.frame();
+        EXPECT_EQ(app.http().sent().back().body, R"({"uid":"editor000000000"})");
+        answer({200, okEnvelope(sale), ""});
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].model.total_money, 30);
+    EXPECT_EQ(shown[0].timeSpan.hours, 1);
+    EXPECT_EQ(rebuilt, 1u);
+    std::size_t pages = 0;
+    for (engine::Node* child : global.mainCanvasTrans->children())
+        pages += child->name() == "AlertAutoSaleInfo";
+    EXPECT_EQ(pages, 1u) << "an open page is reused";
+
+    NetworkExtension::showAutoSaleInfo(&manager(), protocol::DateDiffTime());
+    app.frame();
+    answer({200, okEnvelope(Json{{"items", Json::array()}}), ""});
+    EXPECT_EQ(shown.size(), 2u) << "nothing sold while away shows nothing";
+    NetworkExtension::shelvesRebuilt() = {};
+    game::PageHandlers::instance().setConfigure(game::GameAsset::AlertAutoSaleInfo, {});
 }
 
 }  // namespace

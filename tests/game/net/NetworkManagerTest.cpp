@@ -363,3 +363,51 @@ TEST_F(NetworkManagerQueue, HostsFollowTheEnvironmentAndTheDeviceSuppliedBase) {
 }
 
 }  // namespace
+
+namespace {
+
+// A model of the base kind with its own retry count and local answer, as the executor allows.
+class RetryingModel : public game::BaseApiModel {
+  public:
+    RetryingModel(int retries, bool local) : BaseApiModel(local, "r") { setRetryCount(retries); }
+    std::string requestPath() const override { return "/retry"; }
+    std::string baseUrlString() const override { return "https://retry.example"; }
+    const protocol::Json* paramDict() const override { return &params; }
+    void setParamDict(protocol::Json dict) override { params = std::move(dict); }
+    std::string localJson() const override { return R"({"ret":1})"; }
+    void onResponseData(std::optional<std::string> json, std::optional<NetError> error) override {
+        answers.emplace_back(json.value_or("-"), error ? error->code : -1);
+    }
+    void handleError(const std::optional<NetError>&) override {}
+
+    protocol::Json params = protocol::Json::object();
+    std::vector<std::pair<std::string, int>> answers;
+};
+
+using NetworkManagerModels = nettest::NetFixture;
+
+TEST_F(NetworkManagerModels, AFailedTransferIsSentAgainWhileRetriesAreLeft) {
+    auto model = std::make_shared<RetryingModel>(2, false);
+    manager().addRequest(model);
+    app.frame();
+    answer({0, "", "Connection reset by peer"});
+    EXPECT_TRUE(model->answers.empty()) << "one retry left: sent again";
+    ASSERT_EQ(app.http().sent().size(), 2u);
+    EXPECT_NE(*app.http().sent()[0].header("x-b3-traceid"), *app.http().sent()[1].header("x-b3-traceid"))
+        << "a new signature for the new send";
+    answer({503, "", ""});
+    EXPECT_EQ(model->answers, (std::vector<std::pair<std::string, int>>{{"-", 503}}));
+    EXPECT_EQ(app.http().sent().size(), 2u);
+}
+
+TEST_F(NetworkManagerModels, ALocalAnswerArrivesAfterThreeSecondsWithoutTheNetwork) {
+    auto model = std::make_shared<RetryingModel>(0, true);
+    manager().addRequest(model);
+    app.advance(2.9);
+    EXPECT_TRUE(model->answers.empty());
+    app.advance(0.2);
+    EXPECT_EQ(model->answers, (std::vector<std::pair<std::string, int>>{{R"({"ret":1})", -1}}));
+    EXPECT_TRUE(app.http().sent().empty());
+}
+
+}  // namespace

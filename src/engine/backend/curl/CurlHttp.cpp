@@ -167,7 +167,12 @@ class CurlHttp::Transfer : public HttpRequest {
 CurlHttp::CurlHttp(CurlOptions options) : options_(std::move(options)) {
     globalInit();
     multi_ = curl_multi_init();
-    if (!multi_) logError("libcurl: no multi handle; every request will fail");
+    if (!multi_) {
+        logError("libcurl: no multi handle; every request will fail");
+        return;
+    }
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS,
+                      options_.maxHostConnections);
 }
 
 CurlHttp::~CurlHttp() {

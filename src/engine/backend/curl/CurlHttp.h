@@ -18,6 +18,9 @@ struct CurlOptions {
     long stallBytesPerSecond = 1;
     long stallSeconds = 30;
     long connectTimeoutSeconds = 10;
+    // Connections kept open to one host; further transfers wait in the multi handle and reuse them. A
+    // burst of calls then never opens more connections than a small server has threads to serve.
+    long maxHostConnections = 6;
 };
 
 class CurlHttp : public HttpTransport {

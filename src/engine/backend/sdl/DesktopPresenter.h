@@ -38,7 +38,7 @@ class DesktopPresenter {
     // The pointer at a screen point (lower-left origin); true when the dialog took it.
     bool handlePointer(Vec2 screenPoint, bool down);
     void update(float deltaSeconds);
-    // Draws over the game inside `viewport` (renderer pixels) of a `screen`-sized game screen.
+    // Draws over the game inside `viewport`, the game screen in renderer pixels.
     void draw(SDL_Renderer* renderer, SDL_Rect viewport);
 
     // What is showing, for tests and logs.

@@ -325,8 +325,14 @@ void SceneRenderer::drawCanvases(Scene& scene, const View& view, const Camera* o
     }
 }
 
-SDL_Texture* SceneRenderer::targetTexture(const RenderTexture& texture) {
+SDL_Texture* SceneRenderer::targetTexture(const RenderTexture& texture, SDL_Rect screen) {
     int w = std::clamp(texture.width, 1, kMaxTargetSide), h = std::clamp(texture.height, 1, kMaxTargetSide);
+    // Drawn at no more than the screen's resolution: the picture is shown on the screen, and every
+    // pixel above that is work a software renderer does for nothing.
+    float scale = std::min(1.f, std::max(static_cast<float>(screen.w) / static_cast<float>(w),
+                                         static_cast<float>(screen.h) / static_cast<float>(h)));
+    w = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+    h = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
     auto found = targets_.find(&texture);
     if (found != targets_.end()) {
         int tw = 0, th = 0;
@@ -345,7 +351,7 @@ SDL_Texture* SceneRenderer::targetTexture(const RenderTexture& texture) {
     return made;
 }
 
-void SceneRenderer::renderTargets(Scene& scene) {
+void SceneRenderer::renderTargets(Scene& scene, SDL_Rect screen) {
     // Forget pictures whose owner went.
     for (auto it = targets_.begin(); it != targets_.end();) {
         if (it->second.first.expired()) {
@@ -359,7 +365,7 @@ void SceneRenderer::renderTargets(Scene& scene) {
         if (!target->enabled() || !target->texture) continue;
         Camera* camera = target->node().getComponent<Camera>();
         if (!camera || !camera->isActiveAndEnabled()) continue;
-        SDL_Texture* texture = targetTexture(*target->texture);
+        SDL_Texture* texture = targetTexture(*target->texture, screen);
         if (!texture) continue;
         targets_[target->texture.get()] = {target->texture, texture};
         int w = 0, h = 0;
@@ -380,7 +386,7 @@ void SceneRenderer::renderTargets(Scene& scene) {
 
 void SceneRenderer::drawFrame(Scene& scene, SDL_Rect viewport) {
     drawn_ = 0;
-    renderTargets(scene);
+    renderTargets(scene, viewport);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

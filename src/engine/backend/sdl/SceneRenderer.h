@@ -60,7 +60,7 @@ class SceneRenderer {
         const Camera* camera = nullptr;  // nullptr: world coordinates are screen pixels
         float sx = 1, sy = 1;            // target pixels per screen pixel
     };
-    void renderTargets(Scene& scene);
+    void renderTargets(Scene& scene, SDL_Rect screen);
     void drawWorld(Scene& scene, const View& view);
     void drawCanvases(Scene& scene, const View& view, const Camera* onlyCamera, bool all);
     void drawGraphic(const Graphic& graphic, const View& view);
@@ -73,7 +73,7 @@ class SceneRenderer {
     Vec2 toTarget(Vec2 world, float z, const View& view) const;
     float pixelsPerUnit(const Affine& toWorld, const View& view) const;
     bool clipFor(const Graphic& graphic, const View& view, SDL_Rect& clip) const;
-    SDL_Texture* targetTexture(const RenderTexture& texture);
+    SDL_Texture* targetTexture(const RenderTexture& texture, SDL_Rect screen);
 
     SDL_Renderer* renderer_;
     std::shared_ptr<Fonts> fonts_;

@@ -63,6 +63,14 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const DisplayOptions& options) {
         logError(fmt::format("no renderer: {}", SDL_GetError()));
         return nullptr;
     }
+    if (!options.iconFile.empty())
+        if (SDL_RWops* rw = SDL_RWFromFile(options.iconFile.c_str(), "rb")) {
+            if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
+                SDL_SetWindowIcon(display->window_, icon);
+                SDL_FreeSurface(icon);
+            }
+            SDL_RWclose(rw);
+        }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(display->renderer_, &info) == 0) logInfo(fmt::format("renderer: {}", info.name));
     IMG_Init(IMG_INIT_PNG);

@@ -31,6 +31,7 @@ struct DisplayOptions {
     int width = 450, height = 800;
     std::string title = "菜市场";
     std::string fontPath;  // empty: find the system's CJK font
+    std::string iconFile;  // an SVG for the window's icon; empty: none
 };
 
 class SdlDisplay {

@@ -158,7 +158,7 @@ void SpriteTextures::endFrame(int idleFrames) {
     ++frame_;
     for (auto it = entries_.begin(); it != entries_.end();) {
         bool stale = frame_ - it->second.lastUsed > static_cast<std::uint64_t>(std::max(idleFrames, 1));
-        bool orphan = !it->second.bitmap.expired() ? false : it->first.starts_with("bitmap:");
+        bool orphan = it->first.starts_with("bitmap:") && it->second.bitmap.expired();
         if (stale || orphan) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = entries_.erase(it);

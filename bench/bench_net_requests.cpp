@@ -1,0 +1,127 @@
+// Request throughput of the client: models built, serialised and signed per second; and 1,000 queued
+// requests answered by a loopback server through the libcurl multi handle, with the main loop's time
+// per frame while they are in flight.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/app/Engine.h"
+#include "engine/backend/curl/CurlHttp.h"
+#include "engine/backend/headless/HeadlessServices.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/http/ScriptedHttp.h"
+#include "game/GameSession.h"
+#include "game/net/GameRequests.h"
+#include "game/net/NetworkManager.h"
+#include "game/platform/PlatformManager.h"
+
+namespace {
+
+std::unique_ptr<engine::Engine> headlessGame(std::unique_ptr<engine::HttpTransport> http) {
+    engine::setConsoleLogLevel(engine::LogLevel::Error);
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vegstall-bench-net-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    engine::HeadlessOptions options;
+    options.dataDir = dir.string();
+    engine::EngineServices services = engine::makeHeadlessServices(options);
+    services.settings->set("sign_key", "BENCHKEY0123456789ABCDEFGHIJKLMN");
+    services.http = std::move(http);
+    engine::ApplicationInfo app;
+    app.dataDir = options.dataDir;
+    auto engine = std::make_unique<engine::Engine>(app, options.assetRoot, std::move(services));
+    game::GameSession::begin(*engine);
+    engine->loadScene("Start");
+    engine->tick(1.f / 60.f);
+    return engine;
+}
+
+void BM_BuildSerialiseSign(benchmark::State& state) {
+    auto engine = headlessGame(std::make_unique<engine::ScriptedHttp>());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto model =
+            game::GameRequests::videoFinished("unit-123456", "rit-987654", 25.5f, 300, 8, "trans-abcdef", {});
+        const std::string body = model->bodyText();
+        const auto headers = model->authHeaders();
+        const std::string common = game::NetworkManager::defaultXCommonParamValue();
+        bytes += body.size() + headers.back().second.size() + common.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+    state.SetLabel("requests built, serialised and signed");
+    engine.reset();
+    game::GameSession::end();
+}
+BENCHMARK(BM_BuildSerialiseSign);
+
+void BM_LoopbackQueue(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    httplib::Server server;
+    server.new_task_queue = [] { return new httplib::ThreadPool(8); };
+    server.set_tcp_nodelay(true);
+    server.Post(R"(/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"ret":1,"msg":"success","show_msg":"","msg_type":0,"data":{"time":1}})",
+                        "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread listener([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    auto engine = headlessGame(std::make_unique<engine::CurlHttp>());
+    // The device information may name the game server's base URL itself: plain HTTP on loopback.
+    game::AppInfo& info = game::PlatformManager::instance().appInfo;
+    info.test_host = info.product_host = "http://127.0.0.1:" + std::to_string(port);
+    game::NetworkManager& manager = *game::NetworkManager::Instance();
+
+    double frameSum = 0, frameMax = 0, frames = 0, elapsedSum = 0;
+    for (auto _ : state) {
+        int answered = 0, failed = 0;
+        std::string firstError;
+        for (int i = 0; i < count; ++i)
+            manager.addRequest(game::GameRequests::fieldUpdate(i % 6, 3, protocol::PlantStatu::Riped,
+                                                               [&](auto response, auto error) {
+                                                                   ++answered;
+                                                                   if (error && firstError.empty())
+                                                                       firstError = error->msg;
+                                                                   if (error || !response) ++failed;
+                                                               }));
+        const auto start = std::chrono::steady_clock::now();
+        while (answered < count) {
+            const auto before = std::chrono::steady_clock::now();
+            engine->tick(1.f / 60.f);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+            frameSum += ms;
+            frameMax = std::max(frameMax, ms);
+            ++frames;
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) break;
+        }
+        elapsedSum += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (failed) {
+            state.SkipWithError((std::to_string(failed) + " requests failed: " + firstError).c_str());
+            break;
+        }
+    }
+    state.counters["requests_per_s"] =
+        static_cast<double>(count) * static_cast<double>(state.iterations()) / elapsedSum;
+    state.counters["frame_ms_mean"] = frameSum / std::max(frames, 1.0);
+    state.counters["frame_ms_max"] = frameMax;
+    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+    engine.reset();
+    game::GameSession::end();
+    server.stop();
+    listener.join();
+}
+BENCHMARK(BM_LoopbackQueue)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
