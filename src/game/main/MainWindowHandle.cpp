@@ -83,7 +83,8 @@ void MainWindowHandle::start() {
 }
 
 void MainWindowHandle::refreshGameInfo() {
-    if (!Global::userModel) return;
+    // The login page leaves an empty record behind until a login answers: that is no player yet.
+    if (!Global::userModel || Global::userModel->token.empty()) return;
     const bool cashOut = Global::canDrawCash();
     for (auto* pin : {&redpacketPin, &yuanbaoPin, &ripeSoonPin, &callBubble})
         market_ui::setActive(*pin, cashOut);
