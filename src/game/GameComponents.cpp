@@ -12,6 +12,7 @@
 #include "game/frame/Global.h"
 #include "game/frame/MediaManager.h"
 #include "game/frame/TipWindowHandle.h"
+#include "game/main/MainWindowHandle.h"
 #include "game/market/FlyEffect.h"
 #include "game/market/GrownHandler.h"
 #include "game/market/NormalEffect.h"
@@ -43,6 +44,7 @@ void registerGameComponents() {
         registry.add<TipWindowHandle>("TipWindowHandle");
         registry.add<CameraManager>("CameraManager");
         registry.add<LoginWindowHandle>("LoginWindowHandle");
+        registry.add<MainWindowHandle>("MainWindowHandle");
         registry.add<PropHandler>("PropHandler");
         registry.add<ShelfHandler>("ShelfHandler");
         registry.add<GrownHandler>("GrownHandler");

@@ -37,8 +37,18 @@ class Conservation : public ServiceFixture {
     }
 
     Json randomCall(ApiType& api, const PlayerState& s) {
-        const int field = pickInt(0, 5);
-        const int shelf = pickInt(0, 4);
+        // Mostly the fields and shelves in use, so that play gets somewhere; now and then any.
+        const auto inUse = [&](int count, auto&& used) {
+            std::vector<int> open;
+            for (int i = 0; i < count; ++i)
+                if (used(i)) open.push_back(i);
+            if (open.empty() || chance(15)) return pickInt(0, count - 1);
+            return open[static_cast<std::size_t>(pickInt(0, static_cast<int>(open.size()) - 1))];
+        };
+        const int field =
+            inUse(6, [&](int i) { return s.field[static_cast<std::size_t>(i)].build.use >= 0; });
+        const int shelf =
+            inUse(5, [&](int i) { return s.shelf[static_cast<std::size_t>(i)].build.use >= 0; });
         const int slot = pickInt(0, 7);
         const int shelfCrop = s.shelf[static_cast<std::size_t>(shelf)].crops[static_cast<std::size_t>(slot)];
         const int crop = chance(80) ? pickInt(0, std::max(0, s.crop.unlockMax)) : pickInt(0, 25);

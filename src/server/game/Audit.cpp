@@ -64,6 +64,19 @@ std::vector<std::string> Audit::check(Storage& storage, const Content& content) 
             owed += static_cast<Cents>(countOf(s.paid, crop)) *
                     content.crops()[static_cast<std::size_t>(crop)].price * 100;
         }
+        // What the automatic sales took in bounds what their plain and doubled payouts paid.
+        Cents autoSoldValue = 0;
+        for (const auto& [crop, n] : s.autoSold) {
+            if (crop >= 0 && crop < static_cast<int>(content.crops().size()))
+                autoSoldValue +=
+                    static_cast<Cents>(n) * content.crops()[static_cast<std::size_t>(crop)].price * 100;
+        }
+        const Cents salePaid = storage.ledgerSum(mid, "money", "auto_sell") +
+                               storage.ledgerSum(mid, "money", "video_auto_sell") / 2;
+        if (salePaid + s.pendingAutoSale > autoSoldValue)
+            faults.push_back(who + "automatic-sale payouts " + std::to_string(salePaid) +
+                             " exceed the takings " + std::to_string(autoSoldValue));
+
         const Cents payments = storage.ledgerSum(mid, "money", "pay");
         if (payments != owed)
             faults.push_back(who + "payments " + std::to_string(payments) + " but crops paid for are worth " +

@@ -9,9 +9,9 @@
 namespace server {
 
 // Checks the books of every player: each balance equals what the ledger granted minus what it charged,
-// payments match the crops really paid for, withdrawals match their ledger entries, and every jin
-// harvested is somewhere (warehouse, shelf, picked, stolen, paid or sold automatically). Returns one line
-// per fault; empty means the books hold.
+// payments match the crops really paid for, automatic-sale payouts stay within the takings, withdrawals
+// match their ledger entries, and every jin harvested is somewhere (warehouse, shelf, picked, stolen, paid or
+// sold automatically). Returns one line per fault; empty means the books hold.
 class Audit {
   public:
     static std::vector<std::string> check(Storage& storage, const Content& content);

@@ -210,6 +210,7 @@ Json Progress::videoFinished(PlayerTurn& turn, const Params& params) {
     }
 
     Cents pay = 0;
+    const char* reason = "video";  // booked apart where the audit checks the payment against its source
     switch (event) {
         case kBlessBag:
         case kSupplyMoneyBuild:
@@ -220,6 +221,7 @@ Json Progress::videoFinished(PlayerTurn& turn, const Params& params) {
             // The doubled takings: every yuan of the sale pays twice, and that part of the sale is done.
             pay = std::min<Cents>(money * 100, s.pendingAutoSale * 2);
             s.pendingAutoSale -= (pay + 1) / 2;
+            reason = "video_auto_sell";
             break;
         case kDailyTask:
         case kAchievementTask: {
@@ -227,13 +229,14 @@ Json Progress::videoFinished(PlayerTurn& turn, const Params& params) {
             if (const TaskDef* task = taskForVideo(turn, tab, money)) {
                 pay = std::min<Cents>(money, static_cast<Cents>(task->money) * 2) * 100;
                 s.videoPaidTasks.insert(task->id);
+                reason = "video_task";
             }
             break;
         }
         default:
             break;  // offers (sparrows, mature at once, calls, cashier) are their own reward
     }
-    if (pay > 0) turn.change(Currency::money, pay, "video");
+    if (pay > 0) turn.change(Currency::money, pay, reason);
     turn.change(Currency::yuanbao, videoYuanbao(turn, ecpm), "video");
     s.totalAd += 1;
     count(turn, 5, 1);

@@ -45,7 +45,7 @@ class RulesServer {
                     ++unpaid;
                 restock();
             }
-            call.part(state(), 1);
+            reply(call);
         } else if (call.op == "rolePay") {
             // Never trust the client's list beyond what was picked.
             const int n = std::min(static_cast<int>(p["crops"].size()), unpaid);
@@ -53,7 +53,7 @@ class RulesServer {
             money += kPrice * static_cast<float>(n);
             redPacket += 0.01f * static_cast<float>(n);
             ++payments;
-            call.part(state(), 1);
+            reply(call);
         } else if (call.op == "warehouseAdd") {
             auto model = std::make_shared<protocol::AutoSellModel>();
             if (stolen > 0) {
@@ -62,20 +62,26 @@ class RulesServer {
                 restock();
                 model->shelf = state()->shelf;
             }
-            call.autoSell(model);
+            if (call.autoSell) call.autoSell(model);
         } else if (call.op == "updateFieldStatu") {
+            if (p["status"] == 3) ++sparrows;
             if (p["status"] == 0) {
                 warehouse[static_cast<int>(p["crop_index"])] += 3;
                 restock();
             }
-            call.part(state(), 1);
+            reply(call);
         } else if (call.op == "plantField" || call.op == "oneKeyPlant") {
-            call.part(state(), 1);
+            reply(call);
         } else if (call.op == "shelfRefresh") {
-            call.part(state(), 1);
+            reply(call);
         } else if (call.op == "fetchDrawSlogan") {
-            call.slogan(std::nullopt);
+            if (call.slogan) call.slogan(std::nullopt);
         }
+    }
+
+    // Calls sent without a callback (the server is only told) get no answer.
+    void reply(ServerCall& call) {
+        if (call.part) call.part(state(), 1);
     }
 
     protocol::GamePartInfoPtr state() {
@@ -94,7 +100,7 @@ class RulesServer {
     }
 
     float money = 0, redPacket = 0;
-    int unpaid = 0, stolen = 0, payments = 0;
+    int unpaid = 0, stolen = 0, payments = 0, sparrows = 0;
 
   private:
     void restock() {
@@ -117,8 +123,8 @@ class RulesServer {
     std::map<int, int> warehouse;
 };
 
-TEST(MarketSoak, HalfAnHourOfCustomersCallsThievesAndAutomaticService) {
-    MarketFixture m({.frameSeconds = 0.1f});
+void playMarket(bool drawCash, double minutes) {
+    MarketFixture m({.drawCash = drawCash, .frameSeconds = 0.1f});
     m.config().customer = {3, 1, 3, 1};
     m.config().thief.interval = 3;
     m.config().stranger.full_interval = 4;
@@ -133,7 +139,7 @@ TEST(MarketSoak, HalfAnHourOfCustomersCallsThievesAndAutomaticService) {
     std::map<std::string, std::pair<engine::Vec3, double>> lastMove;  // role id → (position, since)
     std::set<std::string> thievesSeen, customersSeen;
     double t = 0;
-    const double kEnd = 30 * 60;
+    const double kEnd = minutes * 60;
     bool autoStarted = false;
     auto check = [&] {
         for (auto* r : m.walkingRoles()) {
@@ -173,9 +179,11 @@ TEST(MarketSoak, HalfAnHourOfCustomersCallsThievesAndAutomaticService) {
                     m.prop().planting(m.config().getFacility(f->index + 7, 0), m.config().crop[1], false);
                 else if (f->status == protocol::PlantStatu::Riped)
                     m.prop().fieldClickAction(f);
+                else if (f->status == protocol::PlantStatu::RipedBird)
+                    m.prop().updateFieldStatu(f, protocol::PlantStatu::Harvest, {});  // the drive-birds video
             }
         }
-        if (!autoStarted && second == 600) {
+        if (!autoStarted && second == static_cast<int>(kEnd / 3)) {
             m.prop().autoService(true, 0);
             autoStarted = true;
         }
@@ -193,9 +201,13 @@ TEST(MarketSoak, HalfAnHourOfCustomersCallsThievesAndAutomaticService) {
     }
     m.frames(2);
 
-    EXPECT_GT(customersSeen.size(), 50u);
-    EXPECT_GT(thievesSeen.size(), 5u);
-    EXPECT_GT(rules.payments, 50);
+    EXPECT_GT(customersSeen.size(), static_cast<std::size_t>(minutes * 1.6));
+    EXPECT_GT(thievesSeen.size(), static_cast<std::size_t>(minutes / 6));
+    EXPECT_GT(rules.payments, static_cast<int>(minutes * 1.6));
+    if (drawCash) {
+        EXPECT_GT(rules.sparrows, 0) << "ripenings during play brought sparrows";
+        EXPECT_FALSE(m.prop().blessPosDict.empty());
+    }
     EXPECT_FALSE(m.prop().autoServiceTime > 0) << "five minutes of service ran out";
 
     // Every promise on the shelves belongs to a role still walking towards that slot.
@@ -223,6 +235,14 @@ TEST(MarketSoak, HalfAnHourOfCustomersCallsThievesAndAutomaticService) {
     EXPECT_FLOAT_EQ(m.user().money, rules.money) << "the client shows the server's balance";
     EXPECT_FLOAT_EQ(m.user().red_packet, rules.redPacket);
     EXPECT_EQ(rules.unpaid, 0) << "every picked crop was paid for";
+}
+
+TEST(MarketSoak, HalfAnHourOfCustomersCallsThievesAndAutomaticService) {
+    playMarket(false, 30);
+}
+
+TEST(MarketSoak, TenMinutesOfACashOutPlayerWithSparrowsAndBlessBags) {
+    playMarket(true, 10);
 }
 
 }  // namespace

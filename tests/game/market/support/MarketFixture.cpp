@@ -139,6 +139,9 @@ void MarketFixture::open(bool startMarket, bool enterGame) {
     // The login page has done its work by the time the market opens.
     for (const char* done : {"TopCanvas/LoginWindow", "LoginBGTexture"})
         if (engine::Node* n = app_->node(done)) engine::destroyImmediate(n);
+    // The market is driven alone here: the main screen controller of the page stays switched off.
+    for (auto* component : page->getComponentsInChildren<engine::Component>(true))
+        if (component->typeName() == "MainWindowHandle") component->setEnabled(false);
     host_ = page->addComponent<RecordingHost>();
     global->mainWindowHandler = engine::Ref<engine::Component>(host_);
     app_->frame();
