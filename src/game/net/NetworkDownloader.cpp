@@ -31,12 +31,23 @@ NetworkDownloader::NetworkDownloader(std::string path, engine::HttpRequestSpec& 
     request.headers.push_back({"Range", "bytes=" + std::to_string(LocalFileSize) + "-"});
     request.onResponseStart = [this](int status, std::optional<std::int64_t> contentLength) {
         responseCode = status;
+        // A server that ignores the range sends the whole file: appending it to the stored part would
+        // make a broken package, so the part goes and the file starts over.
+        if (status == 200 && LocalFileSize > 0) restartFromZero();
         ReceiveContentLengthHeader(
             contentLength && *contentLength > 0 ? static_cast<std::uint64_t>(*contentLength) : 0);
     };
     request.onReceive = [this](std::string_view chunk) { return ReceiveData(chunk.data(), chunk.size()); };
     engine::logDebug("[Download] DownloadHandlerFileRange end LocalFileSize " +
                      std::to_string(LocalFileSize));
+}
+
+void NetworkDownloader::restartFromZero() {
+    engine::logDebug("[Download] whole file sent instead of the range; starting over");
+    if (FileStream) std::fclose(FileStream);
+    FileStream = std::fopen(Path.c_str(), "wb");
+    LocalFileSize = 0;
+    CurFileSize = 0;
 }
 
 NetworkDownloader::~NetworkDownloader() {

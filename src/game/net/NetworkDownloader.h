@@ -64,6 +64,7 @@ class NetworkDownloader {
     int responseCode = 0;
 
   private:
+    void restartFromZero();
     std::function<double()> now_;
 };
 

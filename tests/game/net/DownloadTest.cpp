@@ -90,6 +90,18 @@ TEST_F(Download, APartialFileIsContinuedFromItsLength) {
     EXPECT_EQ(readAll(target()), content);
 }
 
+TEST_F(Download, AServerThatIgnoresTheRangeGetsTheFileWrittenFromTheStart) {
+    app.http().setHandler([this](const engine::HttpRequestSpec&) -> std::optional<engine::ScriptedReply> {
+        return engine::ScriptedReply{200, content, ""};
+    });
+    { std::ofstream(target(), std::ios::binary) << content.substr(0, 2 * kMiB); }
+    start();
+    app.frames(10);
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(readAll(target()), content) << "the stored part is not left in front of the whole file";
+    EXPECT_FLOAT_EQ(progresses.front(), 0.2f);
+}
+
 TEST_F(Download, ARangeBeyondTheFileDeletesThePartAndFailsOnce) {
     { std::ofstream(target(), std::ios::binary) << content << "extra"; }
     start();
