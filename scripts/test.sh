@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: format check, the AddressSanitizer + UBSan build with all
-# tests, then the release build with all tests (the release build also compiles apps and benchmarks).
+# tests, the fuzz targets for a short while, then the release build with all tests (the release build also
+# compiles apps and benchmarks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,11 @@ echo "== asan build and tests"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$JOBS"
 ctest --preset asan -j "$JOBS"
+
+echo "== fuzz targets (clang + libFuzzer, a short run each)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$JOBS"
+ctest --preset fuzz
 
 echo "== release build and tests"
 cmake --preset release >/dev/null

@@ -4,6 +4,7 @@
 #include "game/GameComponents.h"
 #include "game/data/GameUtil.h"
 #include "game/frame/Global.h"
+#include "game/frame/SceneSingletonRegistry.h"
 #include "game/frame/ScreenUtil.h"
 #include "game/frame/SingletonRegistry.h"
 #include "game/market/MarketHooks.h"
@@ -19,6 +20,7 @@ void clearProcessState() {
     Global::userModel.reset();
     Global::gameConfig = protocol::GameConfig{};
     SingletonRegistry::resetAll();
+    SceneSingletonRegistry::resetAll();
     PlatformModule::reset();
     ScreenUtil::reset();
     MarketHooks::reset();

@@ -187,7 +187,7 @@ void Animator::awake() {
             logError(fmt::format("Animator on {}: transition to unknown state '{}'", where(), t.to));
         for (auto& [name, value] : t.when)
             if (!std::any_of(parameterDefaults_.values.begin(), parameterDefaults_.values.end(),
-                             [&](auto& p) { return p.first == name; }))
+                             [&, &name = name](auto& p) { return p.first == name; }))
                 logError(fmt::format("Animator on {}: transition to '{}' tests unknown parameter '{}'",
                                      where(), t.to, name));
     }

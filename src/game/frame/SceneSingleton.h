@@ -12,6 +12,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 #include "game/frame/GameAsset.h"
+#include "game/frame/SceneSingletonRegistry.h"
 
 namespace game {
 
@@ -22,6 +23,14 @@ template <class T>
 class SceneSingleton : public engine::Component {
   public:
     static T* Instance() {
+        static const bool registered = [] {
+            SceneSingletonRegistry::add([] {
+                slot() = {};
+                quitting() = false;
+            });
+            return true;
+        }();
+        (void)registered;
         if (quitting()) {
             slot() = {};
             return nullptr;

@@ -66,6 +66,7 @@ void NetworkManager::update() {
 }
 
 void NetworkManager::onDestroy() {
+    SceneSingleton::onDestroy();
     for (auto& model : receiveList)
         if (model && model->request) model->request->abort();
     for (auto& request : directInFlight)
@@ -73,8 +74,6 @@ void NetworkManager::onDestroy() {
     sendList.clear();
     receiveList.clear();
     directInFlight.clear();
-    // The base's quitting mark is left alone on purpose: it would outlive this engine and refuse the
-    // queue to every later session of the process; the weak slot already reads empty once we are gone.
 }
 
 std::shared_ptr<engine::HttpRequest> NetworkManager::start(BaseApiModel& model, const std::string& body) {
