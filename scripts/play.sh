@@ -38,7 +38,7 @@ fi
 SHOTS="${VEGSTALL_SHOTS:-$DATA/screenshots/$(date +%Y%m%d-%H%M%S)}"
 mkdir -p "$SHOTS"
 echo "no display: a short bot session, then offscreen screenshots into $SHOTS"
-"$BIN/vegstall-bot/vegstall-bot" --settings "$SETTINGS" --data "$DATA/bot" --minutes 1 --speed 20 \
+"$BIN/vegstall-bot/vegstall-bot" --settings "$SETTINGS" --data "$DATA/bot" --minutes 1 --speed 1 \
   >"$SHOTS/bot.log" 2>&1 || echo "vegstall-bot reported a problem (see $SHOTS/bot.log)"
 grep -v '^\[' "$SHOTS/bot.log" || true
 # The login page: a client with no stored login.

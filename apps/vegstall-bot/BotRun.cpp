@@ -97,7 +97,21 @@ class Pacer {
 
 }  // namespace
 
+namespace {
+long residentKilobytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb;
+}
+}  // namespace
+
 int runBot(const BotOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
     std::string dataDir = options.dataDir;
     if (dataDir.empty()) {
         std::error_code ec;
@@ -137,6 +151,8 @@ int runBot(const BotOptions& options) {
         tick();
     }
     const bool entered = player.onMainScreen();
+    const double enteredMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (!entered) std::printf("the bot never reached the main screen\n");
 
     const double playUntil = gameTime + options.minutes * 60;
@@ -199,6 +215,8 @@ int runBot(const BotOptions& options) {
     const BotCounts& counts = player.counts();
     const protocol::UserModelPtr& user = game::Global::userModel;
     std::printf("vegstall-bot played %.1f game minutes\n", options.minutes);
+    if (entered) std::printf("main screen after: %.1f ms\n", enteredMs);
+    std::printf("resident memory: %ld kB\n", residentKilobytes());
     std::printf("customers served: %d\n", counts.served);
     std::printf("plantings: %d, harvests: %d, calls: %d, thief taps: %d\n", counts.plantings, counts.harvests,
                 counts.calls, counts.thiefTaps);

@@ -8,7 +8,9 @@ struct BotOptions {
     std::string settingsFile;
     std::string dataDir;
     double minutes = 3;
-    double speed = 10;  // game seconds per wall second, at most
+    // Game seconds per wall second, at most. Growth is timed by the server's clock, so this stays at or
+    // below the server's own pace (1, or 60 for a server started with --fast).
+    double speed = 1;
     // Toast texts listed and counted but not failing the run (a known fault being worked on elsewhere).
     std::vector<std::string> toleratedToasts;
 };

@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
     cli.add_option("--minutes", options.minutes, "game minutes to play")->check(CLI::Range(0.05, 600.0));
     cli.add_option("--data", options.dataDir,
                    "the bot client's data folder (default: a fresh temporary one)");
-    cli.add_option("--speed", options.speed, "game seconds per wall second, at most")
+    cli.add_option(
+           "--speed", options.speed,
+           "game seconds per wall second, at most; at or below the server's pace (1, or 60 with --fast)")
         ->check(CLI::Range(0.5, 1000.0));
     cli.add_option("--tolerate-toast", options.toleratedToasts,
                    "a toast text that is reported but does not fail the run (repeatable)");
