@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <tuple>
+#include <vector>
 
 #include "engine/image/Png.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Camera.h"
 #include "game/frame/CameraManager.h"
+#include "game/frame/Global.h"
 #include "game/frame/ScreenUtil.h"
 #include "testkit/TestApp.h"
 
@@ -107,4 +112,38 @@ TEST(CameraManager, WidensTheViewOnlyOnScreensNarrowerThanTheMarket) {
         EXPECT_NEAR(camera->orthographicSize(), c.expected, 1e-4) << c.w << "x" << c.h;
         EXPECT_TRUE(app.log().contains("cameraWidth = ")) << c.w << "x" << c.h;
     }
+}
+
+TEST(ScreenUtil, ScreenshotsArePngFilesOfTheScreenOrTheRect) {
+    TestApp app;
+    app.boot();
+    const std::string dir = app.dataDir();
+    ASSERT_TRUE(ScreenUtil::ScreenShotFile(dir + "/whole.png"));
+    EXPECT_TRUE(app.log().contains("截取了一张图片: " + dir + "/whole.png"));
+    EXPECT_FALSE(ScreenUtil::ScreenShotFile("")) << "no file name, no file";
+
+    int called = 0;
+    game::Global& global = *game::Global::instance();
+    global.startRoutine(
+        ScreenUtil::ScreenCapture({10, 20, 100.7f, 50}, dir + "/part.png", [&] { ++called; }));
+    global.startRoutine(
+        ScreenUtil::ScreenCapture({5000, 5000, 10, 10}, dir + "/off.png", [&] { called += 10; }));
+    EXPECT_EQ(called, 0) << "the picture is taken once the frame is drawn";
+    app.frame();
+    EXPECT_EQ(called, 1) << "a rect off the screen writes nothing and calls nothing";
+    EXPECT_FALSE(std::filesystem::exists(dir + "/off.png"));
+
+    for (auto [file, w, h] : {std::tuple{"/whole.png", 750, 1334}, std::tuple{"/part.png", 100, 50}}) {
+        std::ifstream in(dir + file, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        auto picture = engine::decodePng(bytes);
+        ASSERT_TRUE(picture) << file;
+        EXPECT_EQ(picture->width, w) << file;
+        EXPECT_EQ(picture->height, h) << file;
+    }
+    engine::Camera* camera = addCamera(app, 6.67f, false);
+    auto picture = ScreenUtil::CameraCapture(*camera, {0, 0, 64, 32}, dir + "/camera.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 64);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/camera.png"));
 }

@@ -1,0 +1,184 @@
+#include "BotPlayer.h"
+
+#include <memory>
+
+#include "engine/app/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "game/account/LoginWindowHandle.h"
+#include "game/frame/Global.h"
+#include "game/main/MainWindowHandle.h"
+#include "game/market/GameInfosOps.h"
+#include "game/market/MarketUi.h"
+#include "game/market/PropHandler.h"
+#include "game/market/Role.h"
+#include "game/market/RoleHandller.h"
+#include "game/net/GameRequests.h"
+#include "game/net/NetworkManager.h"
+#include "protocol/records/PlantStatu.h"
+
+namespace bot {
+namespace {
+
+game::MainWindowHandle* mainScreen(engine::Engine& engine) {
+    for (auto* screen : engine.scene().findComponents<game::MainWindowHandle>())
+        if (screen->node().activeInHierarchy()) return screen;
+    return nullptr;
+}
+
+}  // namespace
+
+bool BotPlayer::login() {
+    if (loginSent_) return true;
+    auto pages = engine_.scene().findComponents<game::LoginWindowHandle>();
+    if (pages.empty()) return false;
+    game::LoginWindowHandle* page = pages.front();
+    if (page->isLogged()) return true;  // a stored login goes on by itself
+    page->checkboxAction();
+    page->loginAction();
+    loginSent_ = true;
+    ++counts_.logins;
+    return true;
+}
+
+bool BotPlayer::onMainScreen() const {
+    return mainScreen(engine_) != nullptr && game::Global::userModel && game::Global::userModel->gameInfos;
+}
+
+double BotPlayer::now() const {
+    return engine_.time().time;
+}
+
+void BotPlayer::tap(engine::Node& node) {
+    const engine::Vec2 point = engine::Canvas::screenPointOf(node);
+    engine_.events().pointerDown(point);
+    engine_.events().pointerUp(point);
+}
+
+void BotPlayer::play() {
+    if (!onMainScreen()) return;
+    plantAndHarvest();
+    serve();
+    call();
+    unlock();
+}
+
+void BotPlayer::plantAndHarvest() {
+    game::MainWindowHandle* screen = mainScreen(engine_);
+    game::PropHandler* market = screen ? screen->propHandler.get() : nullptr;
+    protocol::GameInfos* infos = game::market_ui::gameInfos();
+    if (!market || !infos) return;
+    protocol::GameConfig& config = game::Global::gameConfig;
+    const float money = game::Global::userModel->money;
+    for (const protocol::FieldStatuPtr& field : infos->field) {
+        if (!field || field->use < 0) continue;
+        auto busy = fieldBusyUntil_.find(field->index);
+        if (busy != fieldBusyUntil_.end() && busy->second > now()) continue;
+        if (field->status == protocol::PlantStatu::Riped) {
+            fieldBusyUntil_[field->index] = now() + 3;
+            market->fieldClickAction(field);
+            ++counts_.harvests;
+            return;  // one request per turn keeps the answers in order
+        }
+        if (field->status != protocol::PlantStatu::Harvest) continue;
+        // The dearest crop it may plant and can pay for.
+        protocol::CropPtr choice;
+        const int unlocked = infos->crop ? infos->crop->unlock_max : 0;
+        for (const protocol::CropPtr& crop : config.crop)
+            if (crop && crop->id <= unlocked && static_cast<float>(crop->plant_cost) <= money) choice = crop;
+        protocol::FacilityPtr model = game::GameInfosOps::getUsingFacility(*infos, config, field->index + 7);
+        if (!choice || !model) continue;
+        fieldBusyUntil_[field->index] = now() + 3;
+        market->planting(model, choice, false);
+        ++counts_.plantings;
+        return;
+    }
+}
+
+void BotPlayer::serve() {
+    game::Global* global = game::Global::instance();
+    if (!global) return;
+    for (auto it = tappedCustomers_.begin(); it != tappedCustomers_.end();) {
+        bool waiting = false;
+        for (const auto& role : global->cashierQueue) waiting = waiting || (role && role->roleId == *it);
+        if (waiting) {
+            ++it;
+            continue;
+        }
+        ++counts_.served;
+        it = tappedCustomers_.erase(it);
+    }
+    if (game::MainWindowHandle* screen = mainScreen(engine_))
+        if (engine::Node* bubble = screen->getPayIconTrans()) {
+            tap(*bubble);
+            ++counts_.payTaps;
+            if (!global->cashierQueue.empty() && global->cashierQueue.front())
+                tappedCustomers_.insert(global->cashierQueue.front()->roleId);
+        }
+    for (auto* role : engine_.scene().findComponents<game::RoleHandller>()) {
+        // Every tap asks the server for one stolen crop back, and the thief's list of crops does not
+        // shrink as they come back: taps beyond what it stole would be refused, so the bot stops there.
+        if (!role->role || role->role->roleType != game::RoleType::thief) continue;
+        std::size_t& taps = thiefTaps_[role->role->roleId];
+        if (taps >= role->role->crops.size()) continue;
+        ++taps;
+        engine::Node* figure = role->role->roleTrans.get();
+        if (!figure || !figure->activeInHierarchy()) continue;
+        tap(*figure);
+        ++counts_.thiefTaps;
+    }
+}
+
+void BotPlayer::call() {
+    game::MainWindowHandle* screen = mainScreen(engine_);
+    if (!screen || screen->autoCalling || screen->freeCallCount < screen->callCount || now() < nextCall_)
+        return;
+    nextCall_ = now() + 2;  // a person's pace: a tap every two seconds
+    screen->callCustomer(false);
+    ++counts_.calls;
+}
+
+void BotPlayer::unlock() {
+    game::MainWindowHandle* screen = mainScreen(engine_);
+    protocol::GameInfos* infos = game::market_ui::gameInfos();
+    if (!screen || !infos || unlockInFlight_) return;
+    if (screen->unlockRewardMoney > 1) {
+        screen->showUnlockProp();  // collect the waiting reward first
+        return;
+    }
+    protocol::FacilityPtr next = screen->willUnlockFacility;
+    const protocol::UserModelPtr& user = game::Global::userModel;
+    if (!next || !user || next->unlock_money > user->money || next->unlock_satisfaction > user->satisfaction)
+        return;
+    // A shelf unlock lays the stock out anew on the server; picks promised on the old layout would be
+    // refused, so a shelf waits until no customer is on the way to one.
+    if (next->type_index >= 13)
+        for (auto* role : engine_.scene().findComponents<game::RoleHandller>())
+            if (role->role && role->role->roleType != game::RoleType::passer &&
+                role->node().activeInHierarchy())
+                return;
+    protocol::BuildStatuPtr statu = game::GameInfosOps::getPropStatu(*infos, next->type_index);
+    game::NetworkManager* manager = game::NetworkManager::Instance();
+    if (!statu || !manager) return;
+    unlockInFlight_ = true;
+    ++counts_.unlockRequests;
+    engine::Ref<game::MainWindowHandle> target(screen);
+    manager->addRequest(game::GameRequests::unlockFacility(
+        next->type_index, next->id,
+        [this, target, statu, next](std::optional<game::NetResponseData<protocol::GamePartInfo>> response,
+                                    std::optional<game::NetError> error) {
+            unlockInFlight_ = false;
+            game::MainWindowHandle* main = target.get();
+            if (error || !response || !main) return;
+            statu->unlock_max = next->id;
+            statu->use = next->id;
+            next->unlocked = next->isUsing = next->isSelected = true;
+            counts_.unlocks.push_back(next->name);
+            main->unlockPropAction(statu, next, response->data);
+            main->handlerUnlockAction();  // no dialog stays open: the effect plays at once
+        }));
+}
+
+}  // namespace bot

@@ -1,0 +1,60 @@
+#pragma once
+// A player made of code: on each turn it does what a person would tap on the main screen (plant the
+// empty fields, harvest the ripe ones, take the money of the customer at the cashier, chase thieves,
+// call customers while calls are free, unlock the next facility when it can afford it) and keeps count.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class Node;
+}  // namespace engine
+
+namespace bot {
+
+struct BotCounts {
+    int logins = 0;
+    int plantings = 0;
+    int harvests = 0;
+    int payTaps = 0;
+    int served = 0;  // customers whose bubble was tapped and who then left the cashier
+    int thiefTaps = 0;
+    int calls = 0;
+    std::vector<std::string> unlocks;
+    int unlockRequests = 0;
+};
+
+class BotPlayer {
+  public:
+    explicit BotPlayer(engine::Engine& engine) : engine_(engine) {}
+
+    // On the login page: consent and log in (once).
+    bool login();
+    bool onMainScreen() const;
+    // One turn of play.
+    void play();
+
+    const BotCounts& counts() const { return counts_; }
+
+  private:
+    void tap(engine::Node& node);
+    void plantAndHarvest();
+    void serve();
+    void call();
+    void unlock();
+
+    engine::Engine& engine_;
+    BotCounts counts_;
+    bool loginSent_ = false;
+    bool unlockInFlight_ = false;
+    std::set<std::string> tappedCustomers_;
+    // A field acted on waits for its answer: the same tap twice would ask the server the wrong thing.
+    std::map<int, double> fieldBusyUntil_;
+    double now() const;
+    std::map<std::string, std::size_t> thiefTaps_;
+    double nextCall_ = 0;
+};
+
+}  // namespace bot
