@@ -6,7 +6,7 @@
 namespace game {
 
 class SceneSingletonRegistry {
-public:
+  public:
     static void add(std::function<void()> reset);
     static void resetAll();
 };
