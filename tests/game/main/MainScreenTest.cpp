@@ -180,3 +180,30 @@ TEST(MainScreen, TheTaskBadgeShowsUnclaimedTasks) {
     f.screen()->refreshTaskBadge(0);
     EXPECT_EQ(f.app.node("GameMain/MainCanvas/MainSafe/TaskButton/TaskBadge"), nullptr);
 }
+
+TEST(MainScreen, UnlockEffectsWaitForTheLastDialogAndTheFingerFindsTheNextAction) {
+    Json infos = maintest::defaultInfos();
+    infos["field"][1]["status"] = 0;             // an empty unlocked field
+    infos["shelf"][0]["crops"] = Json::array();  // nothing to pick: every shelf request is the refresh
+    MainScreenFixture f(logintest::userJson("tok"), infos);
+    f.app.advance(2.5);
+    engine::Node* finger = f.app.node("GameMain/MainCanvas/HandGuide");
+    ASSERT_NE(finger, nullptr) << "the finger points at the empty field";
+    engine::Node* field = f.app.node("GameMain/MainBgCanvas/Market/Fields/Field1");
+    ASSERT_NE(field, nullptr);
+    EXPECT_LT((finger->worldPosition().xy() - field->worldPosition().xy()).length(), 200.f);
+
+    auto shelf = std::make_shared<protocol::BuildStatu>();
+    shelf->index = 1;
+    auto prop = std::make_shared<protocol::Facility>();
+    prop->type_index = 14;
+    f.screen()->unlockPropAction(shelf, prop, protocol::GamePartInfo(0, 0, 120, 0, 0));
+    f.app.frames(3);
+    EXPECT_EQ(f.sentTo("/shelf/update"), 0) << "a dialog may still be open: the effect waits";
+    f.screen()->handlerUnlockAction();
+    f.app.frames(3);
+    EXPECT_EQ(f.sentTo("/shelf/update"), 1) << "the unlocked shelf asks for its new stock";
+    f.screen()->handlerUnlockAction();
+    f.app.frames(3);
+    EXPECT_EQ(f.sentTo("/shelf/update"), 1) << "each waiting unlock plays once";
+}
