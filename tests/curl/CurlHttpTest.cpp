@@ -63,15 +63,15 @@ TEST(CurlHttp, PostsTheBodyAndHeadersInOrderAndReadsTheAnswer) {
         });
     });
     CurlHttp http;
-    HttpRequestSpec spec;
-    spec.url = server.url("/echo");
-    spec.headers = {{"Content-Type", "application/json;charset=utf-8"},
-                    {"X-First", "1"},
-                    {"X-Second", "2"},
-                    {"Content-MD5", ""},
-                    {"X-Device", "Mi 11\r\nX-Injected: 1"}};
-    spec.body = R"({"a":0.3})";
-    auto request = http.send(spec);
+    HttpRequestSpec requestSpec;
+    requestSpec.url = server.url("/echo");
+    requestSpec.headers = {{"Content-Type", "application/json;charset=utf-8"},
+                           {"X-First", "1"},
+                           {"X-Second", "2"},
+                           {"Content-MD5", ""},
+                           {"X-Device", "Mi 11\r\nX-Injected: 1"}};
+    requestSpec.body = R"({"a":0.3})";
+    auto request = http.send(requestSpec);
     EXPECT_FALSE(request->done()) << "nothing happens outside poll()";
     pump(http, *request);
     ASSERT_TRUE(request->done());
@@ -109,10 +109,10 @@ TEST(CurlHttp, FailuresBecomeStatusAndErrorText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HttpRequestSpec spec;
-        spec.url = c.url;
-        spec.timeoutSeconds = c.timeout;
-        auto request = http.send(spec);
+        HttpRequestSpec requestSpec;
+        requestSpec.url = c.url;
+        requestSpec.timeoutSeconds = c.timeout;
+        auto request = http.send(requestSpec);
         pump(http, *request);
         ASSERT_TRUE(request->done());
         EXPECT_EQ(request->status(), c.status);
@@ -131,20 +131,20 @@ TEST(CurlHttp, StreamsRangesToTheReceiverAndStopsWhenItRefuses) {
     std::optional<std::int64_t> announced;
     int announcedStatus = 0;
     std::size_t received = 0;
-    HttpRequestSpec spec;
-    spec.method = "GET";
-    spec.url = server.url("/file");
-    spec.headers = {{"Range", "bytes=1048576-"}};
-    spec.timeoutSeconds = 0;
-    spec.onResponseStart = [&](int status, std::optional<std::int64_t> length) {
+    HttpRequestSpec requestSpec;
+    requestSpec.method = "GET";
+    requestSpec.url = server.url("/file");
+    requestSpec.headers = {{"Range", "bytes=1048576-"}};
+    requestSpec.timeoutSeconds = 0;
+    requestSpec.onResponseStart = [&](int status, std::optional<std::int64_t> length) {
         announcedStatus = status;
         announced = length;
     };
-    spec.onReceive = [&](std::string_view chunk) {
+    requestSpec.onReceive = [&](std::string_view chunk) {
         received += chunk.size();
         return true;
     };
-    auto request = http.send(spec);
+    auto request = http.send(requestSpec);
     pump(http, *request);
     EXPECT_EQ(request->error(), "");
     EXPECT_EQ(request->status(), 206);
@@ -155,10 +155,10 @@ TEST(CurlHttp, StreamsRangesToTheReceiverAndStopsWhenItRefuses) {
     EXPECT_TRUE(request->body().empty()) << "a streamed body is not kept";
 
     int blocks = 0;
-    spec.headers.clear();
-    spec.onResponseStart = {};
-    spec.onReceive = [&](std::string_view) { return ++blocks < 2; };
-    auto refused = http.send(spec);
+    requestSpec.headers.clear();
+    requestSpec.onResponseStart = {};
+    requestSpec.onReceive = [&](std::string_view) { return ++blocks < 2; };
+    auto refused = http.send(requestSpec);
     pump(http, *refused);
     EXPECT_EQ(refused->error(), "aborted by the receive handler");
     EXPECT_EQ(blocks, 2);
@@ -169,10 +169,10 @@ TEST(CurlHttp, ReadsFileUrlsAndAbortsWithoutCallbacks) {
         fs::temp_directory_path() / ("vegstall-curl-" + std::to_string(::getpid()) + ".bin");
     { std::ofstream(file, std::ios::binary) << "picture bytes"; }
     CurlHttp http;
-    HttpRequestSpec spec;
-    spec.method = "GET";
-    spec.url = "file://" + file.string();
-    auto request = http.send(spec);
+    HttpRequestSpec requestSpec;
+    requestSpec.method = "GET";
+    requestSpec.url = "file://" + file.string();
+    auto request = http.send(requestSpec);
     pump(http, *request);
     EXPECT_EQ(request->failureText(), "");
     EXPECT_EQ(request->body(), "picture bytes");

@@ -82,8 +82,12 @@ bool Engine::sendMessage(const std::string& objectName, const std::string& metho
         return false;
     }
     bool taken = false;
-    for (auto& component : target->components()) {
-        if (!component->alive()) continue;
+    // A handler may add components to this node (a toast makes the pool): walk a snapshot of weak handles.
+    std::vector<Ref<Component>> receivers;
+    for (auto& component : target->components()) receivers.emplace_back(component.get());
+    for (auto& receiver : receivers) {
+        Component* component = receiver.get();
+        if (!component) continue;
         try {
             taken = ComponentRegistry::global().invoke(*component, method, payload) || taken;
         } catch (const std::exception& ex) {

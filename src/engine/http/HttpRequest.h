@@ -41,7 +41,7 @@ class HttpRequest {
     virtual const std::string& error() const = 0;
     // The answer body; empty while not done and when onReceive streamed it.
     virtual const std::string& body() const = 0;
-    // Ends the transfer at once; no callback of the spec runs afterwards.
+    // Ends the transfer at once; no callback of the request runs afterwards.
     virtual void abort() = 0;
 
     // The failure the way the game reports it: the transport error, else "HTTP/1.1 <status> <reason>" for

@@ -9,8 +9,8 @@ namespace engine {
 class HttpTransport {
   public:
     virtual ~HttpTransport() = default;
-    virtual std::shared_ptr<HttpRequest> send(HttpRequestSpec spec) = 0;
-    // Called once per frame by the engine loop, on the main thread; every callback of a spec runs in here.
+    virtual std::shared_ptr<HttpRequest> send(HttpRequestSpec requestSpec) = 0;
+    // Called once per frame by the engine loop, on the main thread; every callback of a request runs in here.
     virtual void poll() = 0;
 };
 

@@ -33,7 +33,7 @@ class ScriptedHttp::Request : public HttpRequest {
 };
 
 struct ScriptedHttp::Entry {
-    HttpRequestSpec spec;
+    HttpRequestSpec requestSpec;
     std::shared_ptr<Request> request;
     std::optional<ScriptedReply> answer;  // staged or being streamed
     bool started = false;                 // the status and length were announced
@@ -43,10 +43,10 @@ struct ScriptedHttp::Entry {
 ScriptedHttp::ScriptedHttp() = default;
 ScriptedHttp::~ScriptedHttp() = default;
 
-std::shared_ptr<HttpRequest> ScriptedHttp::send(HttpRequestSpec spec) {
-    sent_.push_back(spec);
+std::shared_ptr<HttpRequest> ScriptedHttp::send(HttpRequestSpec requestSpec) {
+    sent_.push_back(requestSpec);
     auto entry = std::make_unique<Entry>();
-    entry->spec = std::move(spec);
+    entry->requestSpec = std::move(requestSpec);
     entry->request = std::make_shared<Request>();
     std::shared_ptr<HttpRequest> handle = entry->request;
     pending_.push_back(std::move(entry));
@@ -66,7 +66,7 @@ void ScriptedHttp::setBlocksPerPoll(std::size_t blocks) {
 std::vector<HttpRequestSpec> ScriptedHttp::pending() const {
     std::vector<HttpRequestSpec> waiting;
     for (const auto& entry : pending_)
-        if (!entry->answer && !entry->request->aborted_) waiting.push_back(entry->spec);
+        if (!entry->answer && !entry->request->aborted_) waiting.push_back(entry->requestSpec);
     return waiting;
 }
 
@@ -88,7 +88,7 @@ void ScriptedHttp::poll() {
     std::vector<std::unique_ptr<Entry>> waiting;
     for (auto& entry : current) {
         if (entry->request->aborted_) continue;
-        if (!entry->answer && handler_) entry->answer = handler_(entry->spec);
+        if (!entry->answer && handler_) entry->answer = handler_(entry->requestSpec);
         if (entry->answer && deliver(*entry)) continue;
         waiting.push_back(std::move(entry));
     }
@@ -104,16 +104,16 @@ bool ScriptedHttp::deliver(Entry& entry) {
         request.finish(0, answer.error);
         return true;
     }
-    const HttpRequestSpec& spec = entry.spec;
+    const HttpRequestSpec& requestSpec = entry.requestSpec;
     try {
         if (!entry.started) {
             entry.started = true;
             request.status_ = answer.status;
-            if (spec.onResponseStart)
-                spec.onResponseStart(answer.status, static_cast<std::int64_t>(answer.body.size()));
+            if (requestSpec.onResponseStart)
+                requestSpec.onResponseStart(answer.status, static_cast<std::int64_t>(answer.body.size()));
             if (request.aborted_) return true;
         }
-        if (!spec.onReceive) {
+        if (!requestSpec.onReceive) {
             request.body_ = answer.body;
             request.finish(answer.status, {});
             return true;
@@ -121,7 +121,8 @@ bool ScriptedHttp::deliver(Entry& entry) {
         for (std::size_t blocks = 0; entry.offset < answer.body.size(); ++blocks) {
             if (blocksPerPoll_ != 0 && blocks == blocksPerPoll_) return false;
             const std::size_t length = std::min(chunkSize_, answer.body.size() - entry.offset);
-            const bool keepGoing = spec.onReceive(std::string_view(answer.body).substr(entry.offset, length));
+            const bool keepGoing =
+                requestSpec.onReceive(std::string_view(answer.body).substr(entry.offset, length));
             entry.offset += length;
             if (request.aborted_) return true;
             if (!keepGoing) {
@@ -130,11 +131,11 @@ bool ScriptedHttp::deliver(Entry& entry) {
             }
         }
     } catch (const std::exception& error) {
-        logf(LogLevel::Error, "HTTP receive handler for {} threw: {}", spec.url, error.what());
+        logf(LogLevel::Error, "HTTP receive handler for {} threw: {}", requestSpec.url, error.what());
         request.finish(answer.status, std::string("receive handler failed: ") + error.what());
         return true;
     } catch (...) {
-        logf(LogLevel::Error, "HTTP receive handler for {} threw", spec.url);
+        logf(LogLevel::Error, "HTTP receive handler for {} threw", requestSpec.url);
         request.finish(answer.status, "receive handler failed");
         return true;
     }

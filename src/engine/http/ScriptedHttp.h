@@ -26,7 +26,7 @@ class ScriptedHttp : public HttpTransport {
     ScriptedHttp();
     ~ScriptedHttp() override;
 
-    std::shared_ptr<HttpRequest> send(HttpRequestSpec spec) override;
+    std::shared_ptr<HttpRequest> send(HttpRequestSpec requestSpec) override;
     void poll() override;
 
     // Consulted on every poll for each request still pending; nullopt leaves it pending.

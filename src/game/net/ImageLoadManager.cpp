@@ -26,10 +26,10 @@ struct AbortOnExit {
 };
 
 std::shared_ptr<engine::HttpRequest> get(const std::string& url) {
-    engine::HttpRequestSpec spec;
-    spec.method = "GET";
-    spec.url = url;
-    return engine::Engine::current().http().send(std::move(spec));
+    engine::HttpRequestSpec requestSpec;
+    requestSpec.method = "GET";
+    requestSpec.url = url;
+    return engine::Engine::current().http().send(std::move(requestSpec));
 }
 }  // namespace
 

@@ -77,12 +77,12 @@ void NetworkManager::onDestroy() {
 }
 
 std::shared_ptr<engine::HttpRequest> NetworkManager::start(BaseApiModel& model, const std::string& body) {
-    engine::HttpRequestSpec spec;
-    spec.method = std::string(httpMethodName(model.httpMethod()));
-    spec.url = model.requestUrlString();
-    handleWebRequest(model, spec);
-    spec.body = body;
-    return engine::Engine::current().http().send(std::move(spec));
+    engine::HttpRequestSpec requestSpec;
+    requestSpec.method = std::string(httpMethodName(model.httpMethod()));
+    requestSpec.url = model.requestUrlString();
+    handleWebRequest(model, requestSpec);
+    requestSpec.body = body;
+    return engine::Engine::current().http().send(std::move(requestSpec));
 }
 
 void NetworkManager::handleSendList() {
@@ -210,16 +210,18 @@ void NetworkManager::download(const std::string& fileUrl, const std::string& fil
 engine::Routine NetworkManager::downloadRoutine(std::string fileUrl, std::string path, Progress onProgress,
                                                 std::function<void(const std::string&)> onCompletion,
                                                 std::function<void()> onFailure) {
-    engine::HttpRequestSpec spec;
-    spec.method = "GET";
-    spec.url = fileUrl;
-    spec.timeoutSeconds = 0;  // a large installer takes as long as it takes; stalls end in the transport
-    auto downloader = std::make_shared<NetworkDownloader>(path, spec);
+    engine::HttpRequestSpec requestSpec;
+    requestSpec.method = "GET";
+    requestSpec.url = fileUrl;
+    requestSpec.timeoutSeconds =
+        0;  // a large installer takes as long as it takes; stalls end in the transport
+    auto downloader = std::make_shared<NetworkDownloader>(path, requestSpec);
     if (onProgress) downloader->DownloadedSizeUpdateEvent.push_back(onProgress);
     if (onCompletion) downloader->DownloadedCompletion.push_back(onCompletion);
     if (onFailure) downloader->DownloadedFailure.push_back(onFailure);
     engine::logDebug("[Download] SendWebRequest start");
-    std::shared_ptr<engine::HttpRequest> request = engine::Engine::current().http().send(std::move(spec));
+    std::shared_ptr<engine::HttpRequest> request =
+        engine::Engine::current().http().send(std::move(requestSpec));
     AbortOnExit guard(request);
     downloader->webRequest = request;
     engine::UntilAwaiter transferDone = engine::until([request] { return request->done(); });

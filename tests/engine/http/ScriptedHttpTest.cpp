@@ -10,20 +10,20 @@ namespace engine {
 namespace {
 
 HttpRequestSpec post(std::string url, std::string body = "{}") {
-    HttpRequestSpec spec;
-    spec.url = std::move(url);
-    spec.body = std::move(body);
-    spec.headers = {{"Content-Type", "application/json;charset=utf-8"},
-                    {"CONTENT-TYPE", "application/json; charset=utf-8"}};
-    return spec;
+    HttpRequestSpec requestSpec;
+    requestSpec.url = std::move(url);
+    requestSpec.body = std::move(body);
+    requestSpec.headers = {{"Content-Type", "application/json;charset=utf-8"},
+                           {"CONTENT-TYPE", "application/json; charset=utf-8"}};
+    return requestSpec;
 }
 
 TEST(ScriptedHttp, HandlerAnswersOnlyOnTheNextPoll) {
     ScriptedHttp http;
     int consulted = 0;
-    http.setHandler([&](const HttpRequestSpec& spec) -> std::optional<ScriptedReply> {
+    http.setHandler([&](const HttpRequestSpec& requestSpec) -> std::optional<ScriptedReply> {
         ++consulted;
-        if (spec.url.ends_with("/later")) return std::nullopt;
+        if (requestSpec.url.ends_with("/later")) return std::nullopt;
         return ScriptedReply{200, R"({"ret":1})"};
     });
     auto first = http.send(post("https://game/user/refresh", R"({"a":1})"));
@@ -106,17 +106,17 @@ TEST(ScriptedHttp, StreamedBodiesArriveInBlocks) {
     http.setBlocksPerPoll(1);
     std::vector<std::string> blocks;
     std::vector<std::string> events;
-    HttpRequestSpec spec = post("https://cdn/app.apk");
-    spec.method = "GET";
-    spec.onResponseStart = [&](int status, std::optional<std::int64_t> length) {
+    HttpRequestSpec requestSpec = post("https://cdn/app.apk");
+    requestSpec.method = "GET";
+    requestSpec.onResponseStart = [&](int status, std::optional<std::int64_t> length) {
         events.push_back("start " + std::to_string(status) + " " + std::to_string(length.value_or(-1)));
     };
-    spec.onReceive = [&](std::string_view chunk) {
+    requestSpec.onReceive = [&](std::string_view chunk) {
         blocks.emplace_back(chunk);
         events.push_back("data");
         return true;
     };
-    auto request = http.send(spec);
+    auto request = http.send(requestSpec);
     http.reply(0, {206, "abcdefghij"});
     http.poll();
     EXPECT_FALSE(request->done());
@@ -193,11 +193,11 @@ TEST(ScriptedHttp, RequestsSentFromCallbacksWaitForTheNextPoll) {
 }
 
 TEST(HttpRequestSpec, HeaderLookupIgnoresCaseAndFindsTheFirst) {
-    const HttpRequestSpec spec = post("x");
-    ASSERT_NE(spec.header("content-type"), nullptr);
-    EXPECT_EQ(*spec.header("content-type"), "application/json;charset=utf-8");
-    EXPECT_EQ(spec.header("Content-MD5"), nullptr);
-    EXPECT_EQ(spec.header("Content-Typ"), nullptr);
+    const HttpRequestSpec requestSpec = post("x");
+    ASSERT_NE(requestSpec.header("content-type"), nullptr);
+    EXPECT_EQ(*requestSpec.header("content-type"), "application/json;charset=utf-8");
+    EXPECT_EQ(requestSpec.header("Content-MD5"), nullptr);
+    EXPECT_EQ(requestSpec.header("Content-Typ"), nullptr);
 }
 
 }  // namespace

@@ -83,15 +83,15 @@ class LoginFixture {
     }
     int sentTo(const std::string& path) const {
         int count = 0;
-        for (const auto& spec : const_cast<testkit::TestApp&>(app).http().sent())
-            if (spec.url.find(path) != std::string::npos) ++count;
+        for (const auto& requestSpec : const_cast<testkit::TestApp&>(app).http().sent())
+            if (requestSpec.url.find(path) != std::string::npos) ++count;
         return count;
     }
     // The body of the last request sent to `path`.
     std::string bodyOf(const std::string& path) const {
         std::string body;
-        for (const auto& spec : const_cast<testkit::TestApp&>(app).http().sent())
-            if (spec.url.find(path) != std::string::npos) body = spec.body;
+        for (const auto& requestSpec : const_cast<testkit::TestApp&>(app).http().sent())
+            if (requestSpec.url.find(path) != std::string::npos) body = requestSpec.body;
         return body;
     }
     // Ticks the consent box and taps the login button.

@@ -53,11 +53,12 @@ class MainScreenFixture : public logintest::LoginFixture {
         answers["/facility/guide"] = logintest::ok(Json::object());
         answers["/task/un_receive"] = logintest::ok(Json{{"everyday_count", 0}, {"achievement_count", 0}});
         app.http().setHandler(
-            [this](const engine::HttpRequestSpec& spec) -> std::optional<engine::ScriptedReply> {
+            [this](const engine::HttpRequestSpec& requestSpec) -> std::optional<engine::ScriptedReply> {
                 for (const auto& path : held)
-                    if (spec.url.find(path) != std::string::npos) return std::nullopt;
+                    if (requestSpec.url.find(path) != std::string::npos) return std::nullopt;
                 for (const auto& [path, body] : answers)
-                    if (spec.url.find(path) != std::string::npos) return engine::ScriptedReply{200, body, ""};
+                    if (requestSpec.url.find(path) != std::string::npos)
+                        return engine::ScriptedReply{200, body, ""};
                 return engine::ScriptedReply{200, logintest::ok(Json::object()), ""};
             });
         consentAndLogin();

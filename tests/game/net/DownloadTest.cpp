@@ -40,9 +40,9 @@ class Download : public NetFixture {
         app.http().setChunkSize(kMiB);
         app.http().setBlocksPerPoll(1);
         app.http().setHandler(
-            [this](const engine::HttpRequestSpec& spec) -> std::optional<engine::ScriptedReply> {
-                if (spec.url != "https://cdn.example/veg.apk") return std::nullopt;
-                const std::string* range = spec.header("Range");
+            [this](const engine::HttpRequestSpec& requestSpec) -> std::optional<engine::ScriptedReply> {
+                if (requestSpec.url != "https://cdn.example/veg.apk") return std::nullopt;
+                const std::string* range = requestSpec.header("Range");
                 std::size_t from = range ? std::stoull(range->substr(6)) : 0;
                 if (from >= content.size()) return engine::ScriptedReply{416, "", ""};
                 return engine::ScriptedReply{from ? 206 : 200, content.substr(from), ""};
@@ -146,24 +146,24 @@ TEST(NetworkDownloaderUnit, ProgressAndSpeedFollowTheBytesOnDisk) {
     const fs::path path = fs::temp_directory_path() / ("vegstall-dl-" + std::to_string(::getpid()));
     fs::remove(path);
     double now = 10.0;
-    engine::HttpRequestSpec spec;
+    engine::HttpRequestSpec requestSpec;
     {
-        NetworkDownloader downloader(path.string(), spec, [&] { return now; });
+        NetworkDownloader downloader(path.string(), requestSpec, [&] { return now; });
         EXPECT_EQ(downloader.DownloadProgress(), 0.f) << "before the length is known";
-        spec.onResponseStart(200, 4096);
+        requestSpec.onResponseStart(200, 4096);
         EXPECT_EQ(downloader.FileSize(), 4096);
         const std::string block(1024, 'x');
         now = 10.5;
-        EXPECT_TRUE(spec.onReceive(block));
+        EXPECT_TRUE(requestSpec.onReceive(block));
         EXPECT_EQ(downloader.DownloadSpeed, 0.f) << "sampled at most once a second";
         now = 12.0;
-        EXPECT_TRUE(spec.onReceive(block));
+        EXPECT_TRUE(requestSpec.onReceive(block));
         EXPECT_FLOAT_EQ(downloader.DownloadSpeed, 1024.f);
         EXPECT_FLOAT_EQ(downloader.Speed(), 1.f);
         EXPECT_FLOAT_EQ(downloader.DownloadProgress(), 0.5f);
-        EXPECT_FALSE(spec.onReceive(std::string_view())) << "an empty block is refused";
+        EXPECT_FALSE(requestSpec.onReceive(std::string_view())) << "an empty block is refused";
         downloader.Clean();
-        EXPECT_FALSE(spec.onReceive(block)) << "nothing is written once the file is closed";
+        EXPECT_FALSE(requestSpec.onReceive(block)) << "nothing is written once the file is closed";
     }
     EXPECT_EQ(fs::file_size(path), 2048u);
     engine::HttpRequestSpec refused;

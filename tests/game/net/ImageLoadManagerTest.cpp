@@ -25,17 +25,17 @@ class ImageCache : public nettest::NetFixture {
     void SetUp() override {
         NetFixture::SetUp();
         app.http().setHandler(
-            [this](const engine::HttpRequestSpec& spec) -> std::optional<engine::ScriptedReply> {
-                if (spec.url.rfind("file://", 0) == 0) {
+            [this](const engine::HttpRequestSpec& requestSpec) -> std::optional<engine::ScriptedReply> {
+                if (requestSpec.url.rfind("file://", 0) == 0) {
                     ++fileLoads;
-                    auto bytes = engine::readFile(spec.url.substr(7));
+                    auto bytes = engine::readFile(requestSpec.url.substr(7));
                     if (!bytes) return engine::ScriptedReply{0, "", "Couldn't open file"};
                     return engine::ScriptedReply{0, std::string(bytes->begin(), bytes->end()), ""};
                 }
                 ++networkLoads;
-                if (spec.url == "https://img.example/a.png")
+                if (requestSpec.url == "https://img.example/a.png")
                     return engine::ScriptedReply{200, pngBytes(3, 2, 0xFF0000FF), ""};
-                if (spec.url == "https://img.example/garbage")
+                if (requestSpec.url == "https://img.example/garbage")
                     return engine::ScriptedReply{200, "GIF89a...", ""};
                 return engine::ScriptedReply{404, "", ""};
             });

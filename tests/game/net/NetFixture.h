@@ -60,8 +60,8 @@ class NetFixture : public ::testing::Test {
             if (entry.text.rfind("toast: ", 0) == 0) last = entry.text.substr(7);
         return last;
     }
-    static protocol::Json body(const engine::HttpRequestSpec& spec) {
-        return protocol::Json::parse(spec.body);
+    static protocol::Json body(const engine::HttpRequestSpec& requestSpec) {
+        return protocol::Json::parse(requestSpec.body);
     }
 
     testkit::TestApp app;

@@ -37,9 +37,9 @@ std::shared_ptr<GameApiModel<NormalResult>> model(ApiType type, Json params, Out
                                                         });
 }
 
-std::vector<std::string> headerNames(const engine::HttpRequestSpec& spec) {
+std::vector<std::string> headerNames(const engine::HttpRequestSpec& requestSpec) {
     std::vector<std::string> names;
-    for (const auto& h : spec.headers) names.push_back(h.name);
+    for (const auto& h : requestSpec.headers) names.push_back(h.name);
     return names;
 }
 
@@ -94,23 +94,23 @@ TEST_F(NetworkManagerQueue, SignatureCoversTheSentBodyAndAnEmptyDictionarySignsA
     Outcome out;
     manager().addRequest(model(ApiType::unlockGuide, Json::object(), out));
     app.frame();
-    const auto& spec = app.http().sent().at(0);
-    EXPECT_EQ(*spec.header("Content-MD5"), "");
-    EXPECT_EQ(*spec.header("VERB"), "POST");
-    EXPECT_EQ(*spec.header("x-signaturemethod"), "hmac-sha1");
-    EXPECT_EQ(*spec.header("Date"), "Tue, 23 Dec 2025 02:00:00 GMT");
-    const std::string toSign = "POST\n\napplication/json; charset=utf-8\n" + *spec.header("Date") + "\n" +
-                               *spec.header("x-b3-traceid");
-    EXPECT_EQ(*spec.header("Authorization"),
+    const auto& requestSpec = app.http().sent().at(0);
+    EXPECT_EQ(*requestSpec.header("Content-MD5"), "");
+    EXPECT_EQ(*requestSpec.header("VERB"), "POST");
+    EXPECT_EQ(*requestSpec.header("x-signaturemethod"), "hmac-sha1");
+    EXPECT_EQ(*requestSpec.header("Date"), "Tue, 23 Dec 2025 02:00:00 GMT");
+    const std::string toSign = "POST\n\napplication/json; charset=utf-8\n" + *requestSpec.header("Date") +
+                               "\n" + *requestSpec.header("x-b3-traceid");
+    EXPECT_EQ(*requestSpec.header("Authorization"),
               engine::base64Encode(engine::hmacSha1(nettest::kSignKey, toSign)));
-    EXPECT_TRUE(protocol::isWellFormedTraceId(*spec.header("x-b3-traceid")));
+    EXPECT_TRUE(protocol::isWellFormedTraceId(*requestSpec.header("x-b3-traceid")));
     // And the server's check agrees.
     auto lookup = [&](std::string_view name) -> std::optional<std::string> {
-        const std::string* value = spec.header(name);
+        const std::string* value = requestSpec.header(name);
         return value ? std::optional<std::string>(*value) : std::nullopt;
     };
     EXPECT_EQ(protocol::verifySignature(
-                  nettest::kSignKey, lookup, spec.body,
+                  nettest::kSignKey, lookup, requestSpec.body,
                   protocol::Clock::time_point(std::chrono::milliseconds(app.clock().nowMillis())),
                   std::chrono::seconds(300)),
               protocol::SignatureFault::none);

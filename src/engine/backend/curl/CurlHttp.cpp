@@ -33,7 +33,7 @@ void globalInit() {
 
 class CurlHttp::Transfer : public HttpRequest {
   public:
-    Transfer(CurlHttp& owner, HttpRequestSpec spec) : owner_(&owner), spec_(std::move(spec)) {
+    Transfer(CurlHttp& owner, HttpRequestSpec requestSpec) : owner_(&owner), spec_(std::move(requestSpec)) {
         errorBuffer_[0] = 0;
     }
     ~Transfer() override {
@@ -139,7 +139,7 @@ class CurlHttp::Transfer : public HttpRequest {
         return 0;
     }
 
-    // The status and headers are in: tell the spec once.
+    // The status and headers are in: tell the request once.
     bool announce(int code) {
         started_ = true;
         status_ = code;
@@ -199,8 +199,8 @@ CurlHttp::~CurlHttp() {
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-std::shared_ptr<HttpRequest> CurlHttp::send(HttpRequestSpec spec) {
-    auto transfer = std::make_shared<Transfer>(*this, std::move(spec));
+std::shared_ptr<HttpRequest> CurlHttp::send(HttpRequestSpec requestSpec) {
+    auto transfer = std::make_shared<Transfer>(*this, std::move(requestSpec));
     if (!multi_ || !transfer->setUp(options_)) {
         transfer->done_ = true;
         transfer->error_ = "libcurl could not start the transfer";

@@ -30,7 +30,7 @@ class CurlHttp : public HttpTransport {
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;
 
-    std::shared_ptr<HttpRequest> send(HttpRequestSpec spec) override;
+    std::shared_ptr<HttpRequest> send(HttpRequestSpec requestSpec) override;
     void poll() override;
 
     // Transfers started and not yet finished.
