@@ -54,7 +54,9 @@ void PropHandler::applyShelves(const std::vector<protocol::ShelfStatuPtr>& shelv
 void PropHandler::pickCropsFromShelf(const protocol::ShelfCropPtr& shelfCrop,
                                      protocol::ShelfEventType eventType,
                                      std::function<void(bool)> resultAction) {
-    if (!shelfCrop) {
+    // The slot may have been emptied by an answer since the role chose it (the pick waits a second after
+    // the check on arrival): there is nothing left to take, and an empty slot is no crop to report.
+    if (!shelfCrop || shelfCrop->cropNum < 0) {
         if (resultAction) resultAction(false);
         return;
     }
