@@ -50,13 +50,7 @@ void BM_SceneFrame(benchmark::State& state) {
     auto tick = [&] {
         now += 1.0 / 60.0;
         scene.routines().setTime(now, ++frame);
-        scene.runStarts();
-        scene.fixedUpdate();
-        scene.update();
-        scene.routines().resumeDue();
-        scene.lateUpdate();
-        scene.routines().resumeEndOfFrame();
-        scene.endOfFrame();
+        scene.runFrame({});
     };
     tick();
     for (auto _ : state) tick();

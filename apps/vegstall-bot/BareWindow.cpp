@@ -2,23 +2,11 @@
 // with a renderer, presents frames for the given seconds and reports the time to its first frame and
 // its resident memory.
 #include <SDL2/SDL.h>
+#include "ResidentMemory.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-long residentKilobytes() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return -1;
-    char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
-    std::fclose(status);
-    return kb;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();

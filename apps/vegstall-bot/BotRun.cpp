@@ -1,4 +1,5 @@
 #include "BotRun.h"
+#include "ResidentMemory.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -95,19 +96,6 @@ class Pacer {
     std::chrono::steady_clock::time_point start_;
 };
 
-}  // namespace
-
-namespace {
-long residentKilobytes() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return -1;
-    char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
-    std::fclose(status);
-    return kb;
-}
 }  // namespace
 
 int runBot(const BotOptions& options) {

@@ -118,19 +118,16 @@ void Engine::tick(float deltaSeconds) {
     services_.http->poll();
     services_.audio->update();
 
-    scene_->runStarts();
     time_.fixedAccumulator += dt;
+    Scene::FramePhases phases;
+    phases.fixedSteps = 0;
     while (time_.fixedAccumulator + 1e-6 >= time_.fixedDeltaTime) {
         time_.fixedAccumulator -= time_.fixedDeltaTime;
-        time_.fixedTime += time_.fixedDeltaTime;
-        scene_->fixedUpdate();
+        ++phases.fixedSteps;
     }
-    scene_->update();
-    scene_->routines().resumeDue();
-    scene_->lateUpdate();
-    if (draw_) draw_();
-    scene_->routines().resumeEndOfFrame();
-    scene_->endOfFrame();
+    phases.beforeFixedStep = [this] { time_.fixedTime += time_.fixedDeltaTime; };
+    phases.draw = draw_;
+    scene_->runFrame(phases);
 }
 
 }  // namespace engine

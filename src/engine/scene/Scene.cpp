@@ -219,6 +219,20 @@ void Scene::lateUpdate() {
         [&](Component* c) { invokeHook(*this, *c, "lateUpdate", [&] { c->lateUpdate(); }); });
 }
 
+void Scene::runFrame(const FramePhases& phases) {
+    runStarts();
+    for (int step = 0; step < phases.fixedSteps; ++step) {
+        if (phases.beforeFixedStep) phases.beforeFixedStep();
+        fixedUpdate();
+    }
+    update();
+    routines_.resumeDue();
+    lateUpdate();
+    if (phases.draw) phases.draw();
+    routines_.resumeEndOfFrame();
+    endOfFrame();
+}
+
 void Scene::retire(std::unique_ptr<Node> node) {
     graveyard_.push_back(std::move(node));
 }

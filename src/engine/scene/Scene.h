@@ -59,7 +59,17 @@ class Scene {
 
     RoutineScheduler& routines() { return routines_; }
 
-    // Frame phases, called by the engine loop in this order.
+    // The scene's part of one frame, written once: starts → fixed steps → update → due routines →
+    // lateUpdate → draw → end-of-frame routines → deferred destroys. The routine clock must already be
+    // set for the frame (the engine sets it before it delivers native messages and HTTP answers).
+    struct FramePhases {
+        int fixedSteps = 1;
+        std::function<void()> beforeFixedStep;  // advances the fixed-step clock
+        std::function<void()> draw;
+    };
+    void runFrame(const FramePhases& phases);
+
+    // The single phases, in the order runFrame calls them.
     void runStarts();
     void fixedUpdate();
     void update();

@@ -30,13 +30,7 @@ void frame(Scene& scene, double& now, std::uint64_t& frameNo, float dt = 0.02f) 
     now += dt;
     ++frameNo;
     scene.routines().setTime(now, frameNo);
-    scene.runStarts();
-    scene.fixedUpdate();
-    scene.update();
-    scene.routines().resumeDue();
-    scene.lateUpdate();
-    scene.routines().resumeEndOfFrame();
-    scene.endOfFrame();
+    scene.runFrame({});
 }
 
 class SceneTest : public ::testing::Test {

@@ -24,13 +24,7 @@ class UiFixture : public ::testing::Test {
         now += dt;
         ++frameNo;
         scene.routines().setTime(now, frameNo);
-        scene.runStarts();
-        scene.fixedUpdate();
-        scene.update();
-        scene.routines().resumeDue();
-        scene.lateUpdate();
-        scene.routines().resumeEndOfFrame();
-        scene.endOfFrame();
+        scene.runFrame({});
     }
 
     // A root canvas with a full-screen rect.
