@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "WatchedMarketServer.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -11,7 +13,9 @@
 #include "game/frame/Global.h"
 #include "game/main/MainWindowHandle.h"
 #include "game/market/GameInfosOps.h"
+#include "game/market/MarketHooks.h"
 #include "game/market/MarketUi.h"
+#include "game/market/NetworkMarketServer.h"
 #include "game/market/PropHandler.h"
 #include "game/market/Role.h"
 #include "game/market/RoleHandller.h"
@@ -57,12 +61,48 @@ void BotPlayer::tap(engine::Node& node) {
     engine_.events().pointerUp(point);
 }
 
+void BotPlayer::watchMarket() {
+    game::MarketServer::install(std::make_shared<WatchedMarketServer>(
+        std::make_shared<game::NetworkMarketServer>(), gauge_,
+        [](int fieldIndex, int cropIndex) -> std::optional<int> {
+            protocol::GameInfos* infos = game::market_ui::gameInfos();
+            if (!infos) return std::nullopt;
+            return WarehouseGauge::harvestYield(*infos, game::Global::gameConfig, fieldIndex, cropIndex);
+        }));
+}
+
 void BotPlayer::play() {
     if (!onMainScreen()) return;
+    lookAtWarehouse();
     plantAndHarvest();
     serve();
     call();
     unlock();
+}
+
+void BotPlayer::lookAtWarehouse() {
+    protocol::GameInfos* infos = game::market_ui::gameInfos();
+    game::NetworkManager* manager = game::NetworkManager::Instance();
+    if (!infos || !manager) return;
+    gauge_->setCapacity(WarehouseGauge::capacityOf(*infos, game::Global::gameConfig));
+    if (!gauge_->wantsLook(now())) return;
+    const int look = gauge_->lookSent(now());
+    manager->addRequest(game::GameRequests::wareHouseList(
+        game::MarketHooks::instance().uid(),
+        [gauge = gauge_, look](std::optional<game::NetResponseData<protocol::WarehouseList>> response,
+                               std::optional<game::NetError> error) {
+            if (error || !response) {
+                gauge->lookFailed(look);
+                return;
+            }
+            if (response->data.total_weight < 0) {
+                engine::logWarn("bot: the warehouse stock came back as " +
+                                std::to_string(response->data.total_weight) + " jin; not used");
+                gauge->lookFailed(look);
+                return;
+            }
+            gauge->lookAnswered(look, response->data.total_weight);
+        }));
 }
 
 void BotPlayer::plantAndHarvest() {
@@ -77,6 +117,10 @@ void BotPlayer::plantAndHarvest() {
         auto busy = fieldBusyUntil_.find(field->index);
         if (busy != fieldBusyUntil_.end() && busy->second > now()) continue;
         if (field->status == protocol::PlantStatu::Riped) {
+            // A crop that does not fit stays ripe on its field until the stall has sold enough.
+            const std::optional<int> jin =
+                WarehouseGauge::harvestYield(*infos, config, field->index, field->crop_index);
+            if (!jin || !gauge_->fits(*jin)) continue;
             fieldBusyUntil_[field->index] = now() + 3;
             market->fieldClickAction(field);
             ++counts_.harvests;
@@ -123,6 +167,8 @@ void BotPlayer::serve() {
         if (!role->role || role->role->roleType != game::RoleType::thief) continue;
         std::size_t& taps = thiefTaps_[role->role->roleId];
         if (taps >= role->role->crops.size()) continue;
+        // The crop given back goes to the warehouse, which refuses it when full.
+        if (!gauge_->fits(1)) continue;
         ++taps;
         engine::Node* figure = role->role->roleTrans.get();
         if (!figure || !figure->activeInHierarchy()) continue;

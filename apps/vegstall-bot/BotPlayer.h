@@ -1,11 +1,15 @@
 #pragma once
 // A player made of code: on each turn it does what a person would tap on the main screen (plant the
-// empty fields, harvest the ripe ones, take the money of the customer at the cashier, chase thieves,
-// call customers while calls are free, unlock the next facility when it can afford it) and keeps count.
+// empty fields, harvest the ripe ones while the warehouse has room, take the money of the customer at
+// the cashier, chase thieves, call customers while calls are free, unlock the next facility when it can
+// afford it) and keeps count.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "WarehouseGauge.h"
 
 namespace engine {
 class Engine;
@@ -37,9 +41,13 @@ class BotPlayer {
     void play();
 
     const BotCounts& counts() const { return counts_; }
+    const WarehouseGauge& warehouse() const { return *gauge_; }
+    // Puts the market's server operations under the warehouse gauge's watch; once the session began.
+    void watchMarket();
 
   private:
     void tap(engine::Node& node);
+    void lookAtWarehouse();
     void plantAndHarvest();
     void serve();
     void call();
@@ -47,6 +55,7 @@ class BotPlayer {
 
     engine::Engine& engine_;
     BotCounts counts_;
+    std::shared_ptr<WarehouseGauge> gauge_ = std::make_shared<WarehouseGauge>();
     bool loginSent_ = false;
     bool unlockInFlight_ = false;
     std::set<std::string> tappedCustomers_;

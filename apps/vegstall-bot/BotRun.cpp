@@ -125,6 +125,7 @@ int runBot(const BotOptions& options) {
     engine.loadScene("Start");
 
     BotPlayer player(engine);
+    player.watchMarket();
     Pacer pacer(options.speed);
     double gameTime = 0;
     auto tick = [&] {
@@ -215,6 +216,11 @@ int runBot(const BotOptions& options) {
     std::string unlocks;
     for (const auto& name : counts.unlocks) unlocks += (unlocks.empty() ? "" : ", ") + name;
     std::printf("unlocks: %s\n", unlocks.empty() ? "none" : unlocks.c_str());
+    const WarehouseGauge& house = player.warehouse();
+    const std::string seen = house.seenStock() ? std::to_string(*house.seenStock()) : "not seen";
+    const std::string room = house.capacity() ? std::to_string(*house.capacity()) : "unknown";
+    std::printf("warehouse last seen: %s/%s jin (%d looks, %d harvests refused)\n", seen.c_str(),
+                room.c_str(), house.looks(), house.refusedHarvests());
     std::printf("error toasts: %zu\n", toasts.size());
     for (const auto& t : toasts) std::printf("  toast: %s\n", t.c_str());
     if (!tolerated.empty()) std::printf("tolerated error toasts (known fault): %zu\n", tolerated.size());

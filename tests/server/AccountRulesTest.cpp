@@ -53,6 +53,21 @@ TEST_F(AccountRules, RefreshHandsOutAFreshTokenAndTheDeveloperTokenLogsInTheDeve
     EXPECT_EQ(call(ApiType::gameInfo, Json::object(), kDevToken).ret, 401);
 }
 
+TEST_F(AccountRules, TheDeveloperStartsAsANormalPlayerAndKeepsTheRoleItWasSwitchedTo) {
+    login();
+    EXPECT_EQ(state().role, 1);  // WeChat players are cash-out players
+
+    const Json dev = call(ApiType::refreshInfo, params({{"token", kDevToken}}), kDevToken).data;
+    EXPECT_EQ(dev["role"], 0);
+    token = dev["token"].get<std::string>();
+    mid = dev["mid"].get<std::int64_t>();
+    ok(ApiType::switchRole, params({{"role", 1}}));
+
+    const Json again = call(ApiType::refreshInfo, params({{"token", kDevToken}}), kDevToken).data;
+    EXPECT_EQ(again["mid"], mid);
+    EXPECT_EQ(again["role"], 1);
+}
+
 TEST_F(AccountRules, TokensAreStoredOnlyAsTheirHash) {
     login();
     Statement query(db, "SELECT hash FROM tokens");

@@ -60,7 +60,7 @@ std::string Accounts::issueToken(std::int64_t mid, std::int64_t nowMs) {
     return token;
 }
 
-Accounts::Login Accounts::loginAs(const std::string& identity, std::int64_t nowMs) {
+Accounts::Login Accounts::loginAs(const std::string& identity, std::int64_t nowMs, protocol::UserType role) {
     Login result;
     if (const auto mid = storage_.findPlayerByCode(identity)) {
         result.mid = *mid;
@@ -73,6 +73,7 @@ Accounts::Login Accounts::loginAs(const std::string& identity, std::int64_t nowM
         result.created = true;
         PlayerTurn turn{storage_, content_, options_, PlayerState{}, nowMs, 0};
         turn.state.mid = result.mid;
+        turn.state.role = static_cast<int>(role);
         turn.state.inviteCode = code;
         turn.state.nick = "菜农" + std::to_string(result.mid);
         turn.state.createdMs = nowMs;
@@ -89,7 +90,7 @@ Accounts::Login Accounts::login(const Params& params, std::int64_t nowMs) {
     if (code.empty()) throw ApiError(ErrorCode::WxAuthErr, "empty WeChat code", "微信登录失败");
     if (!options_.localMode)
         throw ApiError(ErrorCode::WxAuthErr, "WeChat codes cannot be verified here", "微信登录暂不可用");
-    return loginAs("wx:" + code, nowMs);
+    return loginAs("wx:" + code, nowMs, protocol::UserType::drawCash);
 }
 
 Accounts::Login Accounts::refresh(const Params& params, std::int64_t nowMs) {
@@ -99,7 +100,9 @@ Accounts::Login Accounts::refresh(const Params& params, std::int64_t nowMs) {
     const auto& dev = options_.devToken;
     if (options_.localMode && !dev.empty() && token.size() == dev.size() &&
         CRYPTO_memcmp(token.data(), dev.data(), dev.size()) == 0)
-        return loginAs("dev:developer", nowMs);
+        // Until the advertising is in place the developer plays as a normal player; the role is only
+        // chosen at creation, so a stored developer keeps whatever it was switched to.
+        return loginAs("dev:developer", nowMs, protocol::UserType::normal);
     const auto mid = authenticate(token, nowMs);
     if (!mid) throw ApiError(ErrorCode::TokenInvalid, "unknown or expired token", "登录失效，请重新登录");
     Login result;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "protocol/Json.h"
+#include "protocol/records/UserType.h"
 #include "server/game/Content.h"
 #include "server/game/Params.h"
 #include "server/game/ServiceOptions.h"
@@ -35,7 +36,8 @@ class Accounts {
     static std::string randomText(std::size_t length, std::string_view alphabet);
 
   private:
-    Login loginAs(const std::string& identity, std::int64_t nowMs);
+    // The player of an identity, created with the given role on its first login.
+    Login loginAs(const std::string& identity, std::int64_t nowMs, protocol::UserType role);
     std::string issueToken(std::int64_t mid, std::int64_t nowMs);
 
     Storage& storage_;
