@@ -129,6 +129,26 @@ TEST(ShelfDispatch, NewContentsCarryPromisesOverAndTellWalkersOfEmptiedSlots) {
     EXPECT_FALSE(infos.shelf[2]->shelfCrops[5]->dispatched);
     EXPECT_EQ(infos.shelf[2]->shelfCrops[5]->shelfNum, 2);
 
+    // A second answer: the slot the walker lost is stocked again, the promised one is sold and restocked.
+    auto promised = infos.shelf[0]->shelfCrops[2];
+    std::vector<protocol::ShelfStatuPtr> later;
+    for (const auto& old : infos.shelf) {
+        auto s = std::make_shared<protocol::ShelfStatu>();
+        s->index = old->index;
+        s->use = old->use;
+        s->crops = old->crops;
+        later.push_back(s);
+    }
+    later[0]->crops[1] = 3;
+    later[0]->crops[2] = 11;
+    GameInfosOps::refreshAllShelf(infos, &later);
+    EXPECT_LT(walkerSlot->cropNum, 0) << "the lost slot stays lost for its walker";
+    EXPECT_NE(infos.shelf[0]->shelfCrops[1], walkerSlot);
+    EXPECT_FALSE(infos.shelf[0]->shelfCrops[1]->dispatched) << "the new crop is free for the next role";
+    EXPECT_EQ(infos.shelf[0]->shelfCrops[2], promised) << "a walker's record stays its slot's record";
+    EXPECT_EQ(promised->cropNum, 11) << "and shows what the server put there";
+    EXPECT_TRUE(promised->dispatched);
+
     // Empty slot lists keep the records they had; a null entry in an answer keeps the shelf.
     auto kept = infos.shelf[1];
     auto keptSlots = kept->shelfCrops;
