@@ -25,11 +25,7 @@ done
 [ -s "$work/server/client-settings.json" ] || { echo "the server wrote no client settings"; cat "$work/server.log"; exit 1; }
 
 set +e
-# Known faults, listed in the summary but not failing the run until fixed: a pick promised on a slot whose
-# stock the server has since laid out anew is refused, and so is a thief tap that returns a crop whose theft
-# the server never saw (the thief took the slot after it was emptied).
-"$bot_bin" --settings "$work/server/client-settings.json" --data "$work/bot" --minutes "$minutes" --speed 40 \
-  --tolerate-toast "货架上的菜已经被拿走了" --tolerate-toast "没有被偷走的蔬菜" >"$work/bot.log" 2>&1
+"$bot_bin" --settings "$work/server/client-settings.json" --data "$work/bot" --minutes "$minutes" --speed 40 >"$work/bot.log" 2>&1
 status=$?
 set -e
 grep -v '^\[' "$work/bot.log" || true

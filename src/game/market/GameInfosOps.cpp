@@ -114,8 +114,10 @@ void GameInfosOps::refreshAllShelf(protocol::GameInfos& infos,
             if (i >= newShelfStatus->size()) continue;
             const protocol::ShelfStatuPtr& fresh = (*newShelfStatus)[i];
             if (!fresh) continue;
+            // Taken before the slots are rebuilt: an answer may hand back the very shelf object we hold.
+            const ShelfCropList held = current ? current->shelfCrops : ShelfCropList{};
             configShelfCrops(*fresh, static_cast<int>(i));
-            if (current) syncShelfCropDispatchInfo(*fresh, current->shelfCrops);
+            syncShelfCropDispatchInfo(*fresh, held);
         } else if (current) {
             configShelfCrops(*current, static_cast<int>(i));
         }
@@ -144,15 +146,22 @@ void GameInfosOps::syncShelfCropDispatchInfo(protocol::ShelfStatu& shelf,
     const std::size_t n = std::min(oldShelfCrops.size(), shelf.shelfCrops.size());
     for (std::size_t j = 0; j < n; ++j) {
         const protocol::ShelfCropPtr& old = oldShelfCrops[j];
-        const protocol::ShelfCropPtr& fresh = shelf.shelfCrops[j];
+        protocol::ShelfCropPtr& fresh = shelf.shelfCrops[j];
         if (!old || !fresh) continue;
         if (fresh->cropNum < 0) {
             // A role still walking to this slot holds the old record: writing the emptiness there is
             // how it learns the crop is gone.
             old->cropNum = fresh->cropNum;
             fresh->dispatched = false;
+        } else if (old->cropNum >= 0) {
+            // The slot still holds a crop, though maybe another one (the server restocks a slot as soon as
+            // it is picked). The record a walking role holds stays the slot's record, promise and all, and
+            // shows what lies there now: the role picks and reports the crop the server has in that slot,
+            // however many answers arrive on its way.
+            old->cropNum = fresh->cropNum;
+            fresh = old;
         } else {
-            fresh->dispatched = old->cropNum >= 0 ? old->dispatched : false;
+            fresh->dispatched = false;
         }
     }
 }

@@ -62,9 +62,14 @@ void PropHandler::pickCropsFromShelf(const protocol::ShelfCropPtr& shelfCrop,
     }
     engine::Ref<PropHandler> self(this);
     const int shelfNum = shelfCrop->shelfNum;
+    const int cropNum = shelfCrop->cropNum;
+    // The crop is in the role's hands now. Until the server answers with the slot restocked, the slot
+    // counts as empty, so no other role is sent to a crop that is already gone.
+    shelfCrop->cropNum = -1;
+    shelfCrop->dispatched = false;
     MarketServer::current().shelfPick(
-        eventType, shelfCrop->shelfNum, shelfCrop->cropNum, MarketHooks::instance().uid(),
-        shelfCrop->posInShelf, [self, shelfNum, resultAction](protocol::GamePartInfoPtr data, int) {
+        eventType, shelfNum, cropNum, MarketHooks::instance().uid(), shelfCrop->posInShelf,
+        [self, shelfNum, resultAction](protocol::GamePartInfoPtr data, int) {
             PropHandler* handler = self.get();
             if (!handler || !data || data->shelf.empty() || !market_ui::gameInfos()) {
                 if (resultAction) resultAction(false);

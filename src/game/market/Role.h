@@ -20,6 +20,7 @@ class Role {
     RoleType roleType = RoleType::customer;
     std::deque<RolePosition> walkPosList;  // the waypoints after the current one
     std::vector<int> crops;                // picked so far, in picking order
+    std::vector<int> loot;                 // a thief's steals the server took, not yet asked back
     RolePosition nextRolePos;
     engine::Ref<engine::Node> roleTrans;
     engine::Ref<engine::Node> roleTailTrans;

@@ -248,9 +248,23 @@ void RoleHandller::playPickAnimation(const RolePosition& p) {
     market_ui::setActive(fullBag, false);
     picked = true;
     if (p.shelfCrop) p.shelfCrop->dispatched = false;
-    if (PropHandler* handler = propHandler.get(); handler && p.shelfCrop)
+    if (PropHandler* handler = propHandler.get(); handler && p.shelfCrop) {
+        // The crop shown on arrival may have been sold and restocked by another in the second since:
+        // the role takes what lies there now.
+        if (!role->crops.empty() && p.shelfCrop->cropNum >= 0) role->crops.back() = p.shelfCrop->cropNum;
+        std::function<void(bool)> taken;
+        if (isThief()) {
+            // Only a theft the server saw can be given back when the thief is caught.
+            std::shared_ptr<Role> thief = role;
+            const int crop = p.shelfCrop->cropNum;
+            taken = [thief, crop](bool stolen) {
+                if (stolen) thief->loot.push_back(crop);
+            };
+        }
         handler->pickCropsFromShelf(
-            p.shelfCrop, isThief() ? protocol::ShelfEventType::steal : protocol::ShelfEventType::pick, {});
+            p.shelfCrop, isThief() ? protocol::ShelfEventType::steal : protocol::ShelfEventType::pick,
+            std::move(taken));
+    }
     const char* flag = back ? "isBackPick" : "isFrontPick";
     const char* state = back ? "BackPick" : "FrontPick";
     engine::Animator* anim = animator();
@@ -342,15 +356,18 @@ void RoleHandller::thiefClicked() {
         }
         handler->setFlag("isDied", true);
     });
-    if (!role->crops.empty()) {
+    // Each tap wins back one stolen crop, in the order they were taken; once the loot is back, further
+    // taps only hit (asking for more would be refused: the server knows what was stolen).
+    if (!role->loot.empty()) {
+        const int crop = role->loot.front();
+        role->loot.erase(role->loot.begin());
         engine::Ref<PropHandler> prop = propHandler;
-        MarketServer::current().warehouseAdd(role->crops.front(), 1,
-                                             [prop](std::shared_ptr<protocol::AutoSellModel> data) {
-                                                 PropHandler* handler = prop.get();
-                                                 if (!handler || !data || data->shelf.empty()) return;
-                                                 handler->applyShelves(data->shelf);
-                                                 handler->refreshShelves();
-                                             });
+        MarketServer::current().warehouseAdd(crop, 1, [prop](std::shared_ptr<protocol::AutoSellModel> data) {
+            PropHandler* handler = prop.get();
+            if (!handler || !data || data->shelf.empty()) return;
+            handler->applyShelves(data->shelf);
+            handler->refreshShelves();
+        });
     }
 }
 

@@ -1,6 +1,7 @@
 // Half an hour of market play at the fixed step against a scripted server that keeps the books the
-// way the real one does: picks empty slots and restock them from the warehouse, payments pay only for
-// crops actually picked, a caught thief's unit goes back, harvests fill the warehouse.
+// way the real one does: picks empty slots and restocks them from the warehouse, refuses a pick of a crop
+// the slot does not hold, pays only for crops actually picked, takes back only what a thief stole, and
+// fills the warehouse from harvests.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -40,12 +41,16 @@ class RulesServer {
             if (crops.at(static_cast<std::size_t>(slot)) == crop) {
                 crops[static_cast<std::size_t>(slot)] = -1;
                 if (p["event"] == 1)
-                    ++stolen;
+                    ++stolen[crop];
                 else
                     ++unpaid;
                 restock();
+                reply(call);
+            } else {
+                // The real server refuses a pick of a crop the slot does not hold, with a toast.
+                ++refused;
+                if (call.part) call.part(nullptr, 44);
             }
-            reply(call);
         } else if (call.op == "rolePay") {
             // Never trust the client's list beyond what was picked.
             const int n = std::min(static_cast<int>(p["crops"].size()), unpaid);
@@ -55,14 +60,18 @@ class RulesServer {
             ++payments;
             reply(call);
         } else if (call.op == "warehouseAdd") {
-            auto model = std::make_shared<protocol::AutoSellModel>();
-            if (stolen > 0) {
-                --stolen;
-                ++warehouse[static_cast<int>(p["crop"])];
+            const int crop = p["crop"];
+            if (stolen[crop] > 0) {
+                --stolen[crop];
+                ++warehouse[crop];
                 restock();
+                auto model = std::make_shared<protocol::AutoSellModel>();
                 model->shelf = state()->shelf;
+                if (call.autoSell) call.autoSell(model);
+            } else {
+                ++refused;  // asking back a crop that was not stolen
+                if (call.autoSell) call.autoSell(nullptr);
             }
-            if (call.autoSell) call.autoSell(model);
         } else if (call.op == "updateFieldStatu") {
             if (p["status"] == 3) ++sparrows;
             if (p["status"] == 0) {
@@ -100,7 +109,9 @@ class RulesServer {
     }
 
     float money = 0, redPacket = 0;
-    int unpaid = 0, stolen = 0, payments = 0, sparrows = 0;
+    int unpaid = 0, payments = 0, sparrows = 0;
+    int refused = 0;  // requests the real server would refuse with an error toast
+    std::map<int, int> stolen;
 
   private:
     void restock() {
@@ -204,6 +215,7 @@ void playMarket(bool drawCash, double minutes) {
     EXPECT_GT(customersSeen.size(), static_cast<std::size_t>(minutes * 1.6));
     EXPECT_GT(thievesSeen.size(), static_cast<std::size_t>(minutes / 6));
     EXPECT_GT(rules.payments, static_cast<int>(minutes * 1.6));
+    EXPECT_EQ(rules.refused, 0) << "the client asked for a crop the server does not have there";
     if (drawCash) {
         EXPECT_GT(rules.sparrows, 0) << "ripenings during play brought sparrows";
         EXPECT_FALSE(m.prop().blessPosDict.empty());

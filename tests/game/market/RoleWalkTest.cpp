@@ -261,6 +261,9 @@ TEST(RoleWalk, AThiefIsChasedOffByThreeTaps) {
 
     ASSERT_TRUE(m.app().tap(thief->node().path())) << "the figure itself takes the tap";
     EXPECT_EQ(bubble->tipLabel->text(), "哎呀");
+    EXPECT_EQ(m.server().count("warehouseAdd"), 0u) << "nothing to win back before the server saw the theft";
+    const int stolenSlot = m.server().calls("shelfPick")[0]->params["position"];
+    ASSERT_TRUE(m.server().answer("shelfPick", m.shelfAnswerWithout(0, stolenSlot)));
     thief->thiefClicked();
     EXPECT_EQ(bubble->tipLabel->text(), "别打了");
     EXPECT_NEAR(bubble->tipIcon->fillAmount(), 1.f / 3.f, 1e-5);
@@ -275,8 +278,8 @@ TEST(RoleWalk, AThiefIsChasedOffByThreeTaps) {
     thief->thiefClicked();  // a fourth tap counts once more
     EXPECT_FLOAT_EQ(thief->speed, walkSpeed * 3.5f * 3.5f);
     thief->thiefClicked();
-    EXPECT_FLOAT_EQ(thief->speed, walkSpeed * 3.5f * 3.5f) << "later taps only send the loot back";
-    EXPECT_EQ(m.server().count("warehouseAdd"), 5u);
+    EXPECT_FLOAT_EQ(thief->speed, walkSpeed * 3.5f * 3.5f) << "later taps only hit";
+    ASSERT_EQ(m.server().count("warehouseAdd"), 1u) << "one crop stolen, one crop asked back";
     EXPECT_EQ(m.server().calls("warehouseAdd")[0]->params["crop"], visit->crops.front());
     EXPECT_TRUE(runUntil(m, [&] { return thief->role != visit; }));
 }

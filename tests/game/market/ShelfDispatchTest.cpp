@@ -28,6 +28,19 @@ std::vector<std::pair<int, int>> slots(const game::ShelfCropList& list) {
     return out;
 }
 
+// A server answer that repeats the shelves as they are, for a test to change.
+std::vector<protocol::ShelfStatuPtr> answerOf(const protocol::GameInfos& infos) {
+    std::vector<protocol::ShelfStatuPtr> answer;
+    for (const auto& old : infos.shelf) {
+        auto s = std::make_shared<protocol::ShelfStatu>();
+        s->index = old->index;
+        s->use = old->use;
+        s->crops = old->crops;
+        answer.push_back(s);
+    }
+    return answer;
+}
+
 const std::vector<int> kNone(8, -1);
 // Shelf 0: crops in slots 0, 1, 2; shelf 2: slots 3 and 4; shelf 1 not in use.
 const std::vector<int> kShelf0{5, 6, 7, -1, -1, -1, -1, -1};
@@ -107,14 +120,7 @@ TEST(ShelfDispatch, NewContentsCarryPromisesOverAndTellWalkersOfEmptiedSlots) {
     infos.shelf[0]->shelfCrops[2]->dispatched = true;
     infos.shelf[2]->shelfCrops[3]->dispatched = true;
 
-    std::vector<protocol::ShelfStatuPtr> fresh;
-    for (const auto& old : infos.shelf) {
-        auto s = std::make_shared<protocol::ShelfStatu>();
-        s->index = old->index;
-        s->use = old->use;
-        s->crops = old->crops;
-        fresh.push_back(s);
-    }
+    std::vector<protocol::ShelfStatuPtr> fresh = answerOf(infos);
     fresh[0]->crops[1] = -1;  // the server emptied the walker's slot
     fresh[0]->crops[2] = 9;   // another crop, still held: the promise stays
     fresh[2]->crops[5] = 4;   // newly filled: not promised
@@ -128,6 +134,19 @@ TEST(ShelfDispatch, NewContentsCarryPromisesOverAndTellWalkersOfEmptiedSlots) {
     EXPECT_TRUE(infos.shelf[2]->shelfCrops[3]->dispatched);
     EXPECT_FALSE(infos.shelf[2]->shelfCrops[5]->dispatched);
     EXPECT_EQ(infos.shelf[2]->shelfCrops[5]->shelfNum, 2);
+
+    // A second answer: the slot the walker lost is stocked again, the promised one is sold and restocked.
+    auto promised = infos.shelf[0]->shelfCrops[2];
+    std::vector<protocol::ShelfStatuPtr> later = answerOf(infos);
+    later[0]->crops[1] = 3;
+    later[0]->crops[2] = 11;
+    GameInfosOps::refreshAllShelf(infos, &later);
+    EXPECT_LT(walkerSlot->cropNum, 0) << "the lost slot stays lost for its walker";
+    EXPECT_NE(infos.shelf[0]->shelfCrops[1], walkerSlot);
+    EXPECT_FALSE(infos.shelf[0]->shelfCrops[1]->dispatched) << "the new crop is free for the next role";
+    EXPECT_EQ(infos.shelf[0]->shelfCrops[2], promised) << "a walker's record stays its slot's record";
+    EXPECT_EQ(promised->cropNum, 11) << "and shows what the server put there";
+    EXPECT_TRUE(promised->dispatched);
 
     // Empty slot lists keep the records they had; a null entry in an answer keeps the shelf.
     auto kept = infos.shelf[1];
