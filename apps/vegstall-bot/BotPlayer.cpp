@@ -162,11 +162,11 @@ void BotPlayer::serve() {
                 tappedCustomers_.insert(global->cashierQueue.front()->roleId);
         }
     for (auto* role : engine_.scene().findComponents<game::RoleHandller>()) {
-        // Every tap asks the server for one stolen crop back, and the thief's list of crops does not
-        // shrink as they come back: taps beyond what it stole would be refused, so the bot stops there.
+        // A person taps a thief once it has something in its bag: each tap wins back one crop the server
+        // saw stolen, and the third sends it running.
         if (!role->role || role->role->roleType != game::RoleType::thief) continue;
         std::size_t& taps = thiefTaps_[role->role->roleId];
-        if (taps >= role->role->crops.size()) continue;
+        if (taps >= 3 || role->role->loot.empty()) continue;
         // The crop given back goes to the warehouse, which refuses it when full.
         if (!gauge_->fits(1)) continue;
         ++taps;
@@ -198,13 +198,6 @@ void BotPlayer::unlock() {
     const protocol::UserModelPtr& user = game::Global::userModel;
     if (!next || !user || next->unlock_money > user->money || next->unlock_satisfaction > user->satisfaction)
         return;
-    // A shelf unlock lays the stock out anew on the server; picks promised on the old layout would be
-    // refused, so a shelf waits until no customer is on the way to one.
-    if (next->type_index >= 13)
-        for (auto* role : engine_.scene().findComponents<game::RoleHandller>())
-            if (role->role && role->role->roleType != game::RoleType::passer &&
-                role->node().activeInHierarchy())
-                return;
     protocol::BuildStatuPtr statu = game::GameInfosOps::getPropStatu(*infos, next->type_index);
     game::NetworkManager* manager = game::NetworkManager::Instance();
     if (!statu || !manager) return;

@@ -190,14 +190,9 @@ int runBot(const BotOptions& options) {
         }
     }
 
-    std::vector<std::string> toasts, tolerated, errors;
+    std::vector<std::string> toasts, errors;
     for (const engine::LogEntry& entry : log.entries()) {
-        if (entry.text.rfind("toast: ", 0) == 0) {
-            std::string text = entry.text.substr(7);
-            bool known = std::find(options.toleratedToasts.begin(), options.toleratedToasts.end(), text) !=
-                         options.toleratedToasts.end();
-            (known ? tolerated : toasts).push_back(std::move(text));
-        }
+        if (entry.text.rfind("toast: ", 0) == 0) toasts.push_back(entry.text.substr(7));
         if (entry.level == engine::LogLevel::Error) errors.push_back(entry.text);
     }
 
@@ -223,8 +218,6 @@ int runBot(const BotOptions& options) {
                 room.c_str(), house.looks(), house.refusedHarvests());
     std::printf("error toasts: %zu\n", toasts.size());
     for (const auto& t : toasts) std::printf("  toast: %s\n", t.c_str());
-    if (!tolerated.empty()) std::printf("tolerated error toasts (known fault): %zu\n", tolerated.size());
-    for (const auto& t : tolerated) std::printf("  known: %s\n", t.c_str());
     std::printf("errors seen: %zu\n", errors.size());
     for (const auto& e : errors) std::printf("  error: %s\n", e.c_str());
     if (diffs.empty() && entered) std::printf("client and server agree on balances, fields and shelves\n");

@@ -12,7 +12,6 @@ struct BotOptions {
     // below the server's own pace (1, or 60 for a server started with --fast).
     double speed = 1;
     // Toast texts listed and counted but not failing the run (a known fault being worked on elsewhere).
-    std::vector<std::string> toleratedToasts;
 };
 
 // Plays, checks the client's state against the server's and prints the summary; the exit code.

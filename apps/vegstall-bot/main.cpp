@@ -18,8 +18,6 @@ int main(int argc, char** argv) {
            "--speed", options.speed,
            "game seconds per wall second, at most; at or below the server's pace (1, or 60 with --fast)")
         ->check(CLI::Range(0.5, 1000.0));
-    cli.add_option("--tolerate-toast", options.toleratedToasts,
-                   "a toast text that is reported but does not fail the run (repeatable)");
     CLI11_PARSE(cli, argc, argv);
     return bot::runBot(options);
 }
