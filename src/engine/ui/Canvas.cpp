@@ -56,6 +56,9 @@ void Canvas::lateUpdate() {
 void Canvas::setRenderCamera(Camera* camera) {
     renderCamera_ = Ref<Camera>(camera);
     if (camera) renderMode_ = CanvasRenderMode::Camera;
+    // Game code that runs before the next frame (a page's start) reads world positions under this canvas;
+    // they must already be in the camera's units, not the pixels of the screen-space layout.
+    if (isActiveAndEnabled()) refreshLayout();
 }
 
 bool Canvas::isRootCanvas() const {

@@ -62,10 +62,10 @@ TEST_F(CanvasTest, CameraCanvasMapsCanvasUnitsToWorldUnitsAroundTheCamera) {
     camera->setOrthographicSize(6.67f);
 
     Canvas* canvas = makeCanvas("GameCanvas");
-    canvas->setRenderCamera(camera);
     Node* box = makeRect(&canvas->node(), "Box", {50, 50}, {100, 200});
+    canvas->setRenderCamera(camera);
 
-    canvas->refreshLayout();
+    // At once, not from the next frame on: a page's start reads these positions.
     EXPECT_NEAR(canvas->node().localScale().x, 0.01f, 1e-6f);
     expectNear(box->worldPosition().xy(), {3, 5});
     expectNear(Canvas::screenPointOf(*box), {475, 867});
