@@ -53,14 +53,17 @@ TEST_F(AccountRules, RefreshHandsOutAFreshTokenAndTheDeveloperTokenLogsInTheDeve
     EXPECT_EQ(call(ApiType::gameInfo, Json::object(), kDevToken).ret, 401);
 }
 
-TEST_F(AccountRules, TheDeveloperStartsAsANormalPlayerAndKeepsTheRoleItWasSwitchedTo) {
+TEST_F(AccountRules, TheDeveloperStartsAsANormalPlayerWithoutTutorialAndKeepsTheRoleItWasSwitchedTo) {
     login();
     EXPECT_EQ(state().role, 1);  // WeChat players are cash-out players
+    EXPECT_TRUE(state().tutorial);
 
     const Json dev = call(ApiType::refreshInfo, params({{"token", kDevToken}}), kDevToken).data;
     EXPECT_EQ(dev["role"], 0);
+    EXPECT_EQ(dev["first_login"], false);
     token = dev["token"].get<std::string>();
     mid = dev["mid"].get<std::int64_t>();
+    EXPECT_FALSE(state().tutorial) << "its first crop grows like any other";
     ok(ApiType::switchRole, params({{"role", 1}}));
 
     const Json again = call(ApiType::refreshInfo, params({{"token", kDevToken}}), kDevToken).data;

@@ -60,7 +60,7 @@ std::string Accounts::issueToken(std::int64_t mid, std::int64_t nowMs) {
     return token;
 }
 
-Accounts::Login Accounts::loginAs(const std::string& identity, std::int64_t nowMs, protocol::UserType role) {
+Accounts::Login Accounts::loginAs(const std::string& identity, std::int64_t nowMs, NewPlayer start) {
     Login result;
     if (const auto mid = storage_.findPlayerByCode(identity)) {
         result.mid = *mid;
@@ -73,7 +73,9 @@ Accounts::Login Accounts::loginAs(const std::string& identity, std::int64_t nowM
         result.created = true;
         PlayerTurn turn{storage_, content_, options_, PlayerState{}, nowMs, 0};
         turn.state.mid = result.mid;
-        turn.state.role = static_cast<int>(role);
+        turn.state.role = static_cast<int>(start.role);
+        turn.state.tutorial = start.tutorial;
+        turn.state.firstLoginShown = !start.tutorial;
         turn.state.inviteCode = code;
         turn.state.nick = "菜农" + std::to_string(result.mid);
         turn.state.createdMs = nowMs;
@@ -90,7 +92,7 @@ Accounts::Login Accounts::login(const Params& params, std::int64_t nowMs) {
     if (code.empty()) throw ApiError(ErrorCode::WxAuthErr, "empty WeChat code", "微信登录失败");
     if (!options_.localMode)
         throw ApiError(ErrorCode::WxAuthErr, "WeChat codes cannot be verified here", "微信登录暂不可用");
-    return loginAs("wx:" + code, nowMs, protocol::UserType::drawCash);
+    return loginAs("wx:" + code, nowMs, NewPlayer{});
 }
 
 Accounts::Login Accounts::refresh(const Params& params, std::int64_t nowMs) {
@@ -100,9 +102,11 @@ Accounts::Login Accounts::refresh(const Params& params, std::int64_t nowMs) {
     const auto& dev = options_.devToken;
     if (options_.localMode && !dev.empty() && token.size() == dev.size() &&
         CRYPTO_memcmp(token.data(), dev.data(), dev.size()) == 0)
-        // Until the advertising is in place the developer plays as a normal player; the role is only
+        // Until the advertising is in place the developer plays as a normal player, and until the
+        // tutorial is, without one: a first login makes the client keep the tutorial's rules (crops of one
+        // second, one crop per customer) until the tutorial ends them, which nothing would. Both are only
         // chosen at creation, so a stored developer keeps whatever it was switched to.
-        return loginAs("dev:developer", nowMs, protocol::UserType::normal);
+        return loginAs("dev:developer", nowMs, NewPlayer{protocol::UserType::normal, false});
     const auto mid = authenticate(token, nowMs);
     if (!mid) throw ApiError(ErrorCode::TokenInvalid, "unknown or expired token", "登录失效，请重新登录");
     Login result;

@@ -36,8 +36,13 @@ class Accounts {
     static std::string randomText(std::size_t length, std::string_view alphabet);
 
   private:
-    // The player of an identity, created with the given role on its first login.
-    Login loginAs(const std::string& identity, std::int64_t nowMs, protocol::UserType role);
+    // How a player starts, chosen once at creation.
+    struct NewPlayer {
+        protocol::UserType role = protocol::UserType::drawCash;
+        bool tutorial = true;  // its first login is marked and its first crop ripens at once
+    };
+    // The player of an identity, created as `start` says on its first login.
+    Login loginAs(const std::string& identity, std::int64_t nowMs, NewPlayer start);
     std::string issueToken(std::int64_t mid, std::int64_t nowMs);
 
     Storage& storage_;
