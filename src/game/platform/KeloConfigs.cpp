@@ -4,45 +4,60 @@
 
 namespace game {
 
+// These records only travel to the native layer, so their field lists are only ever written.
+namespace {
+constexpr auto kTDFields = [](auto& r, auto& map) {
+    map("appName", r.appName);
+    map("partner", r.partner);
+};
+
+constexpr auto kShareFields = [](auto& r, auto& map) {
+    map("type", r.type);
+    map("scene", r.scene);
+    map("title", r.title);
+    map("text", r.text);
+    map("descr", r.descr);
+    map("url", r.url);
+};
+
+constexpr auto kGMoreFields = [](auto& r, auto& map) {
+    map("appId", r.appId);
+    map("appName", r.appName);
+    map("isDebug", r.isDebug);
+};
+
+constexpr auto kAdFields = [](auto& r, auto& map) {
+    map("adUnitId", r.adUnitId);
+    map("orientation", r.orientation);
+    map("name", r.name);
+    map("amount", r.amount);
+    map("width", r.width);
+    map("height", r.height);
+    map("userId", r.userId);
+    map("muted", r.muted);
+    map("bidNotify", r.bidNotify);
+    // The protocol's float type is single precision; a volume is a small fraction where that is exact enough.
+    map("volume", static_cast<float>(r.volume));
+    map("adType", r.adType);
+    map("playNext", r.playNext);
+    map("methodType", r.methodType);
+};
+}  // namespace
+
 void to_json(protocol::Json& j, const KeloTDConfig& r) {
-    j = protocol::Json::object();
-    j["appName"] = r.appName;
-    j["partner"] = r.partner;
+    protocol::writeFields(j, r, kTDFields);
 }
 
 void to_json(protocol::Json& j, const KeloShareConfig& r) {
-    j = protocol::Json::object();
-    j["type"] = r.type;
-    j["scene"] = r.scene;
-    j["title"] = r.title;
-    j["text"] = r.text;
-    j["descr"] = r.descr;
-    j["url"] = r.url;
+    protocol::writeFields(j, r, kShareFields);
 }
 
 void to_json(protocol::Json& j, const KeloGMoreConfig& r) {
-    j = protocol::Json::object();
-    j["appId"] = r.appId;
-    j["appName"] = r.appName;
-    j["isDebug"] = r.isDebug;
+    protocol::writeFields(j, r, kGMoreFields);
 }
 
 void to_json(protocol::Json& j, const KeloAdConfig& r) {
-    j = protocol::Json::object();
-    j["adUnitId"] = r.adUnitId;
-    j["orientation"] = static_cast<int>(r.orientation);
-    j["name"] = r.name;
-    j["amount"] = r.amount;
-    j["width"] = r.width;
-    j["height"] = r.height;
-    j["userId"] = r.userId;
-    j["muted"] = r.muted;
-    j["bidNotify"] = r.bidNotify;
-    // The protocol's float type is single precision; a volume is a small fraction where that is exact enough.
-    j["volume"] = static_cast<float>(r.volume);
-    j["adType"] = static_cast<int>(r.adType);
-    j["playNext"] = r.playNext;
-    j["methodType"] = static_cast<int>(r.methodType);
+    protocol::writeFields(j, r, kAdFields);
 }
 
 }  // namespace game
