@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/app/Engine.h"
+#include "engine/app/EngineComponents.h"
 #include "engine/asset/Assets.h"
 #include "engine/asset/ComponentRegistry.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -28,7 +29,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/UiComponents.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ void buildMarket(engine::Engine& engine, std::vector<engine::Label*>& labels) {
 
 void BM_RenderMarket(benchmark::State& state) {
     engine::setConsoleLogLevel(engine::LogLevel::Error);
-    engine::registerUiComponents(engine::ComponentRegistry::global());
+    engine::registerEngineComponents(engine::ComponentRegistry::global());
     fs::path dataDir = fs::temp_directory_path() / "vegstall-bench-render";
     fs::create_directories(dataDir);
     engine::sdl::DisplayOptions options;

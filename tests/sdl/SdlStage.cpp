@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/app/EngineComponents.h"
 #include "engine/asset/ComponentRegistry.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
@@ -19,7 +20,6 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiComponents.h"
 
 namespace sdltest {
 
@@ -52,7 +52,7 @@ SdlStage::SdlStage(int width, int height) {
     fs::create_directories(dataDir_);
     engine::setConsoleLogLevel(engine::LogLevel::Error);
     static bool registered = [] {
-        engine::registerUiComponents(engine::ComponentRegistry::global());
+        engine::registerEngineComponents(engine::ComponentRegistry::global());
         return true;
     }();
     (void)registered;
