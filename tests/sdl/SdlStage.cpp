@@ -73,12 +73,10 @@ SdlStage::SdlStage(int width, int height) {
     services.store = engine::KeyValueStore::open(dataDir_ + "/prefs.sqlite");
     services.settings = std::make_unique<engine::Settings>(engine::Settings::fromJson("{}", "test"));
     services.audio = std::make_unique<engine::SilentAudioBackend>(VEGSTALL_ASSET_DIR, [] { return 0.0; });
-    SDL_Rect vp = display_->viewport();
     engine::ApplicationInfo app;
     app.dataDir = dataDir_;
-    engine_ =
-        std::make_unique<engine::Engine>(app, VEGSTALL_ASSET_DIR, std::move(services),
-                                         engine::Vec2{static_cast<float>(vp.w), static_cast<float>(vp.h)});
+    engine_ = std::make_unique<engine::Engine>(app, VEGSTALL_ASSET_DIR, std::move(services),
+                                               display_->screenSize());
     display_->attach(*engine_);
 
     engine::Scene& scene = engine_->scene();
