@@ -27,8 +27,8 @@ TEST(PublicPages, ServesTheLegalPagesAndEachPlayersAvatar) {
     ASSERT_TRUE(avatar);
     EXPECT_EQ(avatar->status, 200);
     EXPECT_EQ(avatar->get_header_value("Content-Type"), "image/png");
-    const auto picture = engine::decodePng(std::span(reinterpret_cast<const std::uint8_t*>(avatar->body.data()),
-                                                     avatar->body.size()));
+    const auto picture = engine::decodePng(
+        std::span(reinterpret_cast<const std::uint8_t*>(avatar->body.data()), avatar->body.size()));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 128);
     EXPECT_EQ(PublicPages::avatarPng(mid), avatar->body) << "the same picture on every request";
@@ -45,8 +45,8 @@ TEST(PublicPages, ServesTheLegalPagesAndEachPlayersAvatar) {
     }
     EXPECT_EQ(client.call(ApiType::config).envelope.data["user_agreement"], links);
 
-    for (const char* path : {"/avatar/0.png", "/avatar/../server-key.pem", "/avatar/12.png.bak", "/avatar/x.png",
-                             "/avatar/99999999999999999999.png"}) {
+    for (const char* path : {"/avatar/0.png", "/avatar/../server-key.pem", "/avatar/12.png.bak",
+                             "/avatar/x.png", "/avatar/99999999999999999999.png"}) {
         const auto refused = client.http().Get(path);
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->status, 404) << path;

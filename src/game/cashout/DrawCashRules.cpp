@@ -15,8 +15,8 @@ float quotient(double have, double need) {
 }
 }  // namespace
 
-DrawCashRules::Verdict DrawCashRules::check(const protocol::DrawCashItem& step, const protocol::UserModel& user,
-                                            int totalLoginDay) {
+DrawCashRules::Verdict DrawCashRules::check(const protocol::DrawCashItem& step,
+                                            const protocol::UserModel& user, int totalLoginDay) {
     Verdict v;
     // Money compared in whole fen: a balance of 1.5 shown as 1.5 is not "short" of a 1.5 step.
     if (CashCents::fromYuan(user.red_packet) < CashCents::fromYuan(step.amount)) {
@@ -27,14 +27,15 @@ DrawCashRules::Verdict DrawCashRules::check(const protocol::DrawCashItem& step, 
         return v;
     }
     if (totalLoginDay < step.lgd) {
-        v.condition = fmt::format("累积登录{}{}{}天即可提现，当前累积登录{}{}{}天", kRed, step.lgd, kEnd, kRed,
-                                  totalLoginDay, kEnd);
+        v.condition = fmt::format("累积登录{}{}{}天即可提现，当前累积登录{}{}{}天", kRed, step.lgd, kEnd,
+                                  kRed, totalLoginDay, kEnd);
         v.ratio = fmt::format("{}{}{}天/{}天", kRed, totalLoginDay, kEnd, step.lgd);
         v.fill = quotient(totalLoginDay, step.lgd);
         return v;
     }
     if (user.satisfaction < step.stf) {
-        v.condition = fmt::format("满意度达到{}{}{}，当前{}{}{}", kRed, step.stf, kEnd, kRed, user.satisfaction, kEnd);
+        v.condition =
+            fmt::format("满意度达到{}{}{}，当前{}{}{}", kRed, step.stf, kEnd, kRed, user.satisfaction, kEnd);
         v.ratio = fmt::format("{}{}{}/{}", kRed, user.satisfaction, kEnd, step.stf);
         v.fill = quotient(user.satisfaction, step.stf);
         return v;

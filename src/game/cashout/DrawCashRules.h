@@ -20,11 +20,13 @@ class DrawCashRules {
         float fill = 0;         // the bar, a plain quotient (the image clamps it)
     };
     // Balance, then login days, then satisfaction, then level.
-    static Verdict check(const protocol::DrawCashItem& step, const protocol::UserModel& user, int totalLoginDay);
+    static Verdict check(const protocol::DrawCashItem& step, const protocol::UserModel& user,
+                         int totalLoginDay);
 
     // Tier 0 unless the satisfaction is above it; then the last tier in order whose threshold it reaches.
     // None for an empty list.
-    static const protocol::YuanbaoRate* rateFor(const std::vector<protocol::YuanbaoRate>& rates, int satisfaction);
+    static const protocol::YuanbaoRate* rateFor(const std::vector<protocol::YuanbaoRate>& rates,
+                                                int satisfaction);
 
     DrawCashRules() = delete;
 };

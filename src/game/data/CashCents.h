@@ -31,7 +31,9 @@ class CashCents {
         std::int64_t cents() const { return numerator / denominator; }
         // At least `cents` before truncating (0.2999 yuan is not 0.30).
         bool atLeast(std::int64_t cents) const { return numerator >= cents * denominator; }
-        double yuan() const { return static_cast<double>(numerator) / static_cast<double>(denominator) / 100.0; }
+        double yuan() const {
+            return static_cast<double>(numerator) / static_cast<double>(denominator) / 100.0;
+        }
     };
     static Worth yuanbaoWorth(float yuanbao, const protocol::YuanbaoRate& rate);
 

@@ -80,6 +80,7 @@ void MainWindowHandle::start() {
         NetworkExtension::showAutoSaleInfo(NetworkManager::Instance(), *global->autoSaleDiffTimeModel);
     initFinger();
     configLocalNotification();
+    if (Global::hooks().initShareScreen) Global::hooks().initShareScreen();
     if (global) global->enterGameSuccess = true;
 }
 

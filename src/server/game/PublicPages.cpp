@@ -14,8 +14,9 @@ constexpr std::string_view kAvatarPrefix = "/avatar/";
 constexpr std::string_view kAvatarSuffix = ".png";
 
 std::string htmlPage(std::string_view title, std::string_view body) {
-    std::string page = "<!DOCTYPE html><html lang=\"zh\"><meta charset=\"utf-8\">"
-                       "<meta name=\"viewport\" content=\"width=device-width\"><title>";
+    std::string page =
+        "<!DOCTYPE html><html lang=\"zh\"><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width\"><title>";
     page += title;
     page += "</title><body style=\"font-family:sans-serif;max-width:40em;margin:auto;padding:1em\"><h1>";
     page += title;
@@ -26,12 +27,12 @@ std::string htmlPage(std::string_view title, std::string_view body) {
 }
 
 const std::string& agreementPage() {
-    static const std::string page = htmlPage(
-        "用户协议",
-        "<p>欢迎来到菜市场。本游戏为休闲经营游戏：种菜、收菜、摆摊、招待顾客。</p>"
-        "<p>游戏内的红包、元宝与邀请收益按游戏内公布的条件提现，服务器记录为准。</p>"
-        "<p>请勿使用外挂或任何方式干扰游戏与服务器的正常运行，否则可能被限制提现或封停账号。</p>"
-        "<p>您可以随时在设置中注销账号，注销后账号数据将被删除且无法恢复。</p>");
+    static const std::string page =
+        htmlPage("用户协议",
+                 "<p>欢迎来到菜市场。本游戏为休闲经营游戏：种菜、收菜、摆摊、招待顾客。</p>"
+                 "<p>游戏内的红包、元宝与邀请收益按游戏内公布的条件提现，服务器记录为准。</p>"
+                 "<p>请勿使用外挂或任何方式干扰游戏与服务器的正常运行，否则可能被限制提现或封停账号。</p>"
+                 "<p>您可以随时在设置中注销账号，注销后账号数据将被删除且无法恢复。</p>");
     return page;
 }
 
@@ -71,14 +72,14 @@ std::string PublicPages::avatarPng(std::int64_t mid) {
     engine::Bitmap b = engine::Bitmap::blank(128, 128, 0x00000000);
     disc(b, 64, 64, 64, 64, kBackgrounds[seed % kBackgrounds.size()]);
     const std::uint32_t hat = kHats[(seed >> 8) % kHats.size()];
-    disc(b, 64, 70, 36, 38, kSkin);                         // face
-    disc(b, 64, 40, 54, 12, hat);                           // hat brim
-    disc(b, 64, 32, 30, 22, hat);                           // hat crown
-    disc(b, 50, 70, 5, 6, kInk);                            // eyes
+    disc(b, 64, 70, 36, 38, kSkin);  // face
+    disc(b, 64, 40, 54, 12, hat);    // hat brim
+    disc(b, 64, 32, 30, 22, hat);    // hat crown
+    disc(b, 50, 70, 5, 6, kInk);     // eyes
     disc(b, 78, 70, 5, 6, kInk);
-    disc(b, 42, 84, 7, 4, kCheek);                          // cheeks
+    disc(b, 42, 84, 7, 4, kCheek);  // cheeks
     disc(b, 86, 84, 7, 4, kCheek);
-    for (int x = 54; x <= 74; ++x) {                        // smile
+    for (int x = 54; x <= 74; ++x) {  // smile
         const double t = (x - 64) / 10.0;
         const int y = 88 + static_cast<int>(std::lround(6 * (1 - t * t)));
         for (int w = 0; w < 3; ++w) b.setAt(x, y + w, kInk);
@@ -95,8 +96,8 @@ std::optional<PublicPage> PublicPages::get(std::string_view path) {
             path.substr(kAvatarPrefix.size(), path.size() - kAvatarPrefix.size() - kAvatarSuffix.size());
         std::int64_t mid = 0;
         const auto [end, fault] = std::from_chars(digits.data(), digits.data() + digits.size(), mid);
-        if (digits.empty() || digits.size() > 18 || fault != std::errc() || end != digits.data() + digits.size() ||
-            mid <= 0)
+        if (digits.empty() || digits.size() > 18 || fault != std::errc() ||
+            end != digits.data() + digits.size() || mid <= 0)
             return std::nullopt;
         return PublicPage{"image/png", avatarPng(mid)};
     }

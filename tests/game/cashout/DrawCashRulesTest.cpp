@@ -54,9 +54,11 @@ TEST(DrawCashRules, TheFirstUnmetConditionInOrderIsExplained) {
         float fill;
     };
     const Case cases[] = {
-        {player(0.3f, 0, 0), 0, "用户余额达到<color=#eb5c41>1.5</color>元，当前为<color=#eb5c41>0.3</color>元",
+        {player(0.3f, 0, 0), 0,
+         "用户余额达到<color=#eb5c41>1.5</color>元，当前为<color=#eb5c41>0.3</color>元",
          "<color=#eb5c41>0.3元</color>/1.5元", 0.2f},
-        {player(1.5f, 0, 0), 1, "累积登录<color=#eb5c41>3</color>天即可提现，当前累积登录<color=#eb5c41>1</color>天",
+        {player(1.5f, 0, 0), 1,
+         "累积登录<color=#eb5c41>3</color>天即可提现，当前累积登录<color=#eb5c41>1</color>天",
          "<color=#eb5c41>1</color>天/3天", 1.f / 3},
         {player(2.f, 15, 0), 3, "满意度达到<color=#eb5c41>30</color>，当前<color=#eb5c41>15</color>",
          "<color=#eb5c41>15</color>/30", 0.5f},
