@@ -3,6 +3,7 @@
 #include "engine/app/EngineComponents.h"
 #include "engine/asset/ComponentRegistry.h"
 #include "game/account/LoginWindowHandle.h"
+#include "game/cashout/CashoutModule.h"
 #include "game/frame/AppObjectPool.h"
 #include "game/frame/CameraManager.h"
 #include "game/frame/CrashReporter.h"
@@ -55,6 +56,7 @@ void registerGameComponents() {
         registry.add<NormalEffect>("NormalEffect");
         registry.add<NetworkManager>("NetworkManager");
         registry.add<ImageLoadManager>("ImageLoadManager");
+        registerCashoutModule(registry);
         return true;
     }();
     (void)registered;
