@@ -1,8 +1,8 @@
 // The market screen at a phone's 1080 x 1920 drawn by the software renderer, compared with a reference
 // frame: the renderer's fast paths (pictures rasterised at their drawn size, mirrored figures cached,
 // textures in the screen's format, opaque fills) must leave the picture as it was. The reference is
-// the frame's first 1076 columns shrunk to a quarter (each pixel the mean of a 4 x 4 block), so sub-pixel edges may move
-// while a missing, mirrored, misplaced or discoloured picture fails.
+// the frame's first 1076 columns shrunk to a quarter (each pixel the mean of a 4 x 4 block), so sub-pixel
+// edges may move while a missing, mirrored, misplaced or discoloured picture fails.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,8 +38,8 @@ engine::Bitmap quarter(const engine::Bitmap& in) {
 }
 
 struct Difference {
-    double meanAbs = 0;       // per colour channel, 0..255
-    double farShare = 0;      // share of pixels with a channel off by more than kFar
+    double meanAbs = 0;   // per colour channel, 0..255
+    double farShare = 0;  // share of pixels with a channel off by more than kFar
     static constexpr int kFar = 48;
 };
 
@@ -53,7 +53,8 @@ Difference compare(const engine::Bitmap& a, const engine::Bitmap& b) {
             int worst = 0;
             for (int k = 1; k < 4; ++k) {
                 int shift = 32 - 8 * k;
-                int delta = std::abs(static_cast<int>((p >> shift) & 255u) - static_cast<int>((q >> shift) & 255u));
+                int delta =
+                    std::abs(static_cast<int>((p >> shift) & 255u) - static_cast<int>((q >> shift) & 255u));
                 sum += delta;
                 worst = std::max(worst, delta);
             }
@@ -67,7 +68,8 @@ Difference compare(const engine::Bitmap& a, const engine::Bitmap& b) {
 
 TEST(MarketPicture, ThePhoneSizedMarketLooksLikeItsReferenceFrame) {
     engine::registerEngineComponents(engine::ComponentRegistry::global());
-    auto reference = engine::readFile(std::string(VEGSTALL_TEST_DATA_DIR) + "/sdl/market_1080x1920_quarter.png");
+    auto reference =
+        engine::readFile(std::string(VEGSTALL_TEST_DATA_DIR) + "/sdl/market_1080x1920_quarter.png");
     ASSERT_TRUE(reference);
     auto expected = engine::decodePng(*reference);
     ASSERT_TRUE(expected);
