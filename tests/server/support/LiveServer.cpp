@@ -34,7 +34,8 @@ LiveServer::LiveServer(const std::filesystem::path& dataDir) : folder_(dataDir) 
     front.keyFile = folder_.keyFile();
     front.signKey = folder_.settings().signKey;
     front.installerDir = folder_.installerDir();
-    front.threads = 2;
+    front.workers = 2;
+    front.ioThreads = 1;
     front_ = std::make_unique<HttpFrontEnd>(*service_, front);
     port_ = front_->bind("127.0.0.1", 0);
     service_->setPublicBase("https://127.0.0.1:" + std::to_string(port_));
