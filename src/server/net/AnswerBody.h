@@ -52,7 +52,8 @@ struct AnswerBody {
                 if (done_ < part.text.size()) {
                     const auto offset = done_;
                     done_ = part.text.size();
-                    return std::pair{const_buffers_type(part.text.data() + offset, part.text.size() - offset), more()};
+                    return std::pair{const_buffers_type(part.text.data() + offset, part.text.size() - offset),
+                                     more()};
                 }
                 const std::uint64_t intoSpan = done_ - part.text.size();
                 if (intoSpan < part.length) {

@@ -313,6 +313,10 @@ HttpReply HttpFrontEnd::download(std::string_view name, const Request& request) 
     return reply;
 }
 
+HttpReply HttpFrontEnd::busyReply() {
+    return textReply(503, kJsonType, refusal(ErrorCode::Srv, "every worker busy", "服务器繁忙，请稍后再试"));
+}
+
 HttpReply HttpFrontEnd::answerPost(const Request& request) {
     try {
         const std::string_view target = request.target();

@@ -89,6 +89,7 @@ class HttpFrontEnd {
     HttpReply answerGet(const Request& request) const;
     HttpReply answerPost(const Request& request);
     HttpReply download(std::string_view name, const Request& request) const;
+    static HttpReply busyReply();
     void accept();
     void enlist(const std::shared_ptr<HttpSession>& session);
     void forget(std::uint64_t id);

@@ -105,10 +105,9 @@ void HttpSession::readHeader() {
     parser_->header_limit(static_cast<std::uint32_t>(front_.options_.maxHeaderBytes));
     parser_->body_limit(front_.options_.maxReadBytes);
     beast::get_lowest_layer(stream_).expires_after(front_.options_.headerTimeout);
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                self->onHeader(ec);
-                            });
+    http::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
 }
 
 void HttpSession::onHeader(beast::error_code ec) {
@@ -120,8 +119,7 @@ void HttpSession::onHeader(beast::error_code ec) {
 
     const auto& request = parser_->get();
     const auto expect = request.find(http::field::expect);
-    if (expect != request.end() && beast::iequals(expect->value(), "100-continue") &&
-        !parser_->is_done()) {
+    if (expect != request.end() && beast::iequals(expect->value(), "100-continue") && !parser_->is_done()) {
         continue_ = std::make_unique<http::response<http::empty_body>>(http::status::continue_, 11);
         beast::get_lowest_layer(stream_).expires_after(front_.options_.writeTimeout);
         http::async_write(stream_, *continue_,
@@ -139,9 +137,8 @@ void HttpSession::readBody() {
     phase_ = Phase::body;
     if (stopping_) return close();
     beast::get_lowest_layer(stream_).expires_after(front_.options_.bodyTimeout);
-    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        self->onBody(ec);
-    });
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onBody(ec); });
 }
 
 void HttpSession::onBody(beast::error_code ec) {
@@ -165,15 +162,15 @@ void HttpSession::handle() {
     auto self = shared_from_this();
     auto executor = stream_.get_executor();
     // Keeps the I/O threads running until the answer is back on the connection.
-    auto busy = std::make_shared<net::executor_work_guard<net::io_context::executor_type>>(
-        front_.io_.get_executor());
+    auto busy =
+        std::make_shared<net::executor_work_guard<net::io_context::executor_type>>(front_.io_.get_executor());
     const bool queued = front_.workers_->submit([self, executor, request, busy] {
         auto reply = std::make_shared<HttpReply>(self->front_.answerPost(*request));
         net::post(executor, [self, reply, busy] { self->send(std::move(*reply)); });
     });
     if (!queued) {
         spdlog::warn("every worker busy and the queue full: {} refused", std::string(request->target()));
-        send(textReply(503, "text/plain", "busy"));
+        send(HttpFrontEnd::busyReply());
     }
 }
 
@@ -189,9 +186,9 @@ void HttpSession::writeSome() {
     // The deadline is renewed with every piece written: a large download may take long, a peer that
     // stops reading may not.
     beast::get_lowest_layer(stream_).expires_after(front_.options_.writeTimeout);
-    http::async_write_some(stream_, *serializer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        self->onWritten(ec);
-    });
+    http::async_write_some(
+        stream_, *serializer_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onWritten(ec); });
 }
 
 void HttpSession::onWritten(beast::error_code ec) {
@@ -210,7 +207,8 @@ void HttpSession::refuse(unsigned status) {
     parser_.reset();
     lingerAfterWrite_ = true;
     keepAlive_ = false;
-    send(textReply(status, "text/plain", std::string(http::obsolete_reason(static_cast<http::status>(status)))));
+    send(textReply(status, "text/plain",
+                   std::string(http::obsolete_reason(static_cast<http::status>(status)))));
 }
 
 void HttpSession::closeTls() {
