@@ -132,8 +132,9 @@ TEST_F(HostileConnections, AHeaderDrippedByteByByteIsCutAtItsDeadline) {
 
 TEST_F(HostileConnections, AChunkedBodyIsRefusedAtTheLimitWhileItIsRead) {
     auto raw = tls();
-    ASSERT_TRUE(raw->send(
-        "POST /game/info HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    ASSERT_TRUE(
+        raw->send("POST /game/info HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                  "text/plain\r\nTransfer-Encoding: chunked\r\n\r\n"));
     const std::string chunk = "4000\r\n" + std::string(0x4000, 'x') + "\r\n";
     std::size_t offered = 0;
     constexpr std::size_t kAttempt = 64 * 1024 * 1024;
@@ -189,7 +190,8 @@ TEST_F(HostileConnections, DownloadRangesAreMergedCappedAndChecked) {
     std::string manyWhole = "bytes=0-";
     for (int i = 0; i < 1500; ++i) manyWhole += ",0-";
     std::string manyOverlapping = "bytes=0-9";
-    for (int i = 1; i < 16; ++i) manyOverlapping += "," + std::to_string(i * 5) + "-" + std::to_string(i * 5 + 9);
+    for (int i = 1; i < 16; ++i)
+        manyOverlapping += "," + std::to_string(i * 5) + "-" + std::to_string(i * 5 + 9);
     struct Case {
         std::string range;
         int status;

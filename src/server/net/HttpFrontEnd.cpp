@@ -238,7 +238,8 @@ HttpReply HttpFrontEnd::answerGet(const Request& request) const {
         if (path == "/invite") return invitePage(queryValue(query, "code"));
         if (path.starts_with(kDownloadPrefix) && !options_.installerDir.empty())
             return download(path.substr(kDownloadPrefix.size()), request);
-        if (auto page = PublicPages::get(path)) return textReply(200, page->contentType, std::move(page->body));
+        if (auto page = PublicPages::get(path))
+            return textReply(200, page->contentType, std::move(page->body));
         return textReply(404, "text/plain", "Not Found");
     }();
     if (head) {
