@@ -5,6 +5,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/UiComponents.h"
 #include "game/account/LoginWindowHandle.h"
+#include "game/cashout/CashoutModule.h"
 #include "game/frame/AppObjectPool.h"
 #include "game/frame/CameraManager.h"
 #include "game/frame/CrashReporter.h"
@@ -61,6 +62,7 @@ void registerGameComponents() {
         registry.add<NetworkManager>("NetworkManager");
         registry.add<DesktopAdPlayer>("DesktopAdPlayer");
         registry.add<ImageLoadManager>("ImageLoadManager");
+        registerCashoutModule(registry);
         return true;
     }();
     (void)registered;

@@ -109,7 +109,8 @@ class Global : public engine::Component {
         std::function<void(Global&)> startAdvertising;
         std::function<void(Global&, protocol::ADEventType, int money)> rewardVideo;
         std::function<void(Global&, protocol::ADEventType)> interstitial;
-        std::function<bool()> useDev;  // the test servers are in use
+        std::function<bool()> useDev;           // the test servers are in use
+        std::function<void()> initShareScreen;  // the share card exists once the game is entered
     };
     static Hooks& hooks();
 
