@@ -19,16 +19,15 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, error);
 }
 
-LiveServer::LiveServer(const std::filesystem::path& dataDir) : folder_(dataDir) {
+LiveServer::LiveServer(const std::filesystem::path& dataDir, const std::string& database) : folder_(dataDir) {
     folder_.prepare();
-    db_ = std::make_unique<Database>(folder_.databaseFile().string());
-    storage_ = std::make_unique<Storage>(*db_);
-    storage_->migrate();
+    store_ = openStore(database, folder_.databaseFile().string());
+    store_->migrate();
     ServiceOptions options;
     options.devToken = folder_.settings().devToken;
     options.testVideoAdId = folder_.settings().testVideoAdId;
     options.versionInfo = folder_.settings().version;
-    service_ = std::make_unique<GameService>(*storage_, defaultContent(), options);
+    service_ = std::make_unique<GameService>(*store_, defaultContent(), options);
     FrontEndOptions front;
     front.certFile = folder_.certFile();
     front.keyFile = folder_.keyFile();

@@ -16,8 +16,7 @@
 #include "server/game/GameService.h"
 #include "server/net/HttpFrontEnd.h"
 #include "server/setup/DataFolder.h"
-#include "server/storage/Database.h"
-#include "server/storage/Storage.h"
+#include "server/storage/Store.h"
 
 namespace server::testing {
 
@@ -33,21 +32,20 @@ class TempDir {
 };
 
 // The real HTTPS front end and rules on a temporary data folder, listening on 127.0.0.1 at a free
-// port until the object goes.
+// port until the object goes. `database` is the --database value (empty: the folder's SQLite file).
 class LiveServer {
   public:
-    explicit LiveServer(const std::filesystem::path& dataDir);
+    explicit LiveServer(const std::filesystem::path& dataDir, const std::string& database = {});
     ~LiveServer();
 
     int port() const { return port_; }
     const DataFolder& folder() const { return folder_; }
-    Storage& storage() { return *storage_; }
+    Store& store() { return *store_; }
     GameService& service() { return *service_; }
 
   private:
     DataFolder folder_;
-    std::unique_ptr<Database> db_;
-    std::unique_ptr<Storage> storage_;
+    std::unique_ptr<Store> store_;
     std::unique_ptr<GameService> service_;
     std::unique_ptr<HttpFrontEnd> front_;
     std::thread thread_;
