@@ -103,6 +103,17 @@ TEST_P(CashoutRules, InvitationsActivateOnTheFirstVideoAndEarnTheInviter) {
     expectBooksHold();
 }
 
+TEST_P(CashoutRules, OnlyANewerPlayerCanEnterACode) {
+    const std::string olderToken = token;
+    login("newcomer");
+    const std::string newerCode = state().inviteCode;
+    token = olderToken;
+    EXPECT_EQ(refused(ApiType::inviteAdd, params({{"code", newerCode}})), 55) << "an older account";
+    advanceMinutes(1);
+    login("late");
+    EXPECT_EQ(ok(ApiType::inviteAdd, params({{"code", newerCode}}))["mid"].get<std::int64_t>(), mid - 1);
+}
+
 VEGSTALL_ON_EVERY_STORE(CashoutRules);
 
 }  // namespace

@@ -72,7 +72,8 @@ TEST_P(ConcurrentRequests, PlayersRunSideBySideAndEachOneInTurn) {
                 request.api = ApiType::fieldUpdate;
                 // The two threads of a player race for the same field: exactly one planting of each pair
                 // can win, the other finds the field taken.
-                request.params = params({{"field_index", 0}, {"crop_index", 0}, {"status", i % 2 == 0 ? 1 : 0}});
+                request.params =
+                    params({{"field_index", 0}, {"crop_index", 0}, {"status", i % 2 == 0 ? 1 : 0}});
                 const auto answer = service->handle(request);
                 if (answer.ret == static_cast<int>(ErrorCode::Srv)) ++failures;
                 if (answer.ret == 1 && i % 2 == 0) ++planted;

@@ -47,6 +47,8 @@ class GameService {
   private:
     protocol::Json dispatch(Storage& storage, const ServiceRequest& request, std::int64_t nowMs);
     protocol::Json clientConfig() const;
+    // The agreement and policy links of the content; a path is a page of this server.
+    protocol::Json userAgreement() const;
     protocol::Json answerLogin(Storage& storage, const Accounts::Login& login, std::int64_t nowMs);
     protocol::Json storeEvents(Storage& storage, std::int64_t mid, const protocol::Json& report,
                                std::int64_t nowMs);

@@ -32,7 +32,8 @@ PgConnection::PgConnection(const std::string& address) {
         throw DatabaseError("cannot connect to PostgreSQL: " + message);
     }
     // Notices (an IF NOT EXISTS that found the table) are not failures and not worth a log line.
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     exec("SET client_min_messages = warning");
 }
 
@@ -72,7 +73,8 @@ void PgConnection::begin() {
 
 std::int64_t PgConnection::schemaVersion() {
     exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
-    pg_result* result = check(PQexec(conn_, "SELECT COALESCE(MAX(version), 0) FROM schema_version"), "select");
+    pg_result* result =
+        check(PQexec(conn_, "SELECT COALESCE(MAX(version), 0) FROM schema_version"), "select");
     const std::string text = PQgetvalue(result, 0, 0);
     PQclear(result);
     return std::stoll(text);

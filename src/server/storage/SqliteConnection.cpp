@@ -78,7 +78,8 @@ SqliteStatement::~SqliteStatement() {
 }
 
 int SqliteStatement::slot(int index) const {
-    if (index <= 0 || index >= static_cast<int>(slots_.size()) || slots_[static_cast<std::size_t>(index)] == 0)
+    if (index <= 0 || index >= static_cast<int>(slots_.size()) ||
+        slots_[static_cast<std::size_t>(index)] == 0)
         throw DatabaseError("bind: no parameter $" + std::to_string(index));
     return slots_[static_cast<std::size_t>(index)];
 }

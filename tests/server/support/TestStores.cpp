@@ -14,8 +14,9 @@ std::string testClusterAddress(std::string& why, bool& mayBeMissing) {
     const char* folder = std::getenv("VEGSTALL_TEST_POSTGRES");
     if (!folder || !*folder) {
         mayBeMissing = true;
-        why = "PostgreSQL half skipped: no test cluster (ctest starts one; or set "
-              "VEGSTALL_TEST_POSTGRES to a folder started with scripts/pg-cluster.sh)";
+        why =
+            "PostgreSQL half skipped: no test cluster (ctest starts one; or set "
+            "VEGSTALL_TEST_POSTGRES to a folder started with scripts/pg-cluster.sh)";
         return {};
     }
     const std::filesystem::path dir(folder);

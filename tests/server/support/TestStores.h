@@ -49,12 +49,12 @@ class TestDatabase {
 std::string testClusterAddress(std::string& why, bool& mayBeMissing);
 
 // Skips (or fails) the running test when its database cannot be had; use at the start of a SetUp.
-#define VEGSTALL_REQUIRE_DATABASE(database)                                   \
-    do {                                                                      \
-        if (!(database).available()) {                                        \
+#define VEGSTALL_REQUIRE_DATABASE(database)                                             \
+    do {                                                                                \
+        if (!(database).available()) {                                                  \
             if ((database).mayBeMissing()) GTEST_SKIP() << (database).whyUnavailable(); \
-            GTEST_FAIL() << (database).whyUnavailable();                      \
-        }                                                                     \
+            GTEST_FAIL() << (database).whyUnavailable();                                \
+        }                                                                               \
     } while (false)
 
 inline std::string storeKindName(const ::testing::TestParamInfo<StoreKind>& info) {
@@ -62,10 +62,10 @@ inline std::string storeKindName(const ::testing::TestParamInfo<StoreKind>& info
 }
 
 // Runs every TEST_P of a suite once on each store.
-#define VEGSTALL_ON_EVERY_STORE(Suite)                                                              \
-    INSTANTIATE_TEST_SUITE_P(Stores, Suite,                                                         \
-                             ::testing::Values(::server::testing::StoreKind::sqlite,               \
-                                               ::server::testing::StoreKind::postgresql),          \
-                             ::server::testing::storeKindName)
+#define VEGSTALL_ON_EVERY_STORE(Suite)                                                                     \
+    INSTANTIATE_TEST_SUITE_P(                                                                              \
+        Stores, Suite,                                                                                     \
+        ::testing::Values(::server::testing::StoreKind::sqlite, ::server::testing::StoreKind::postgresql), \
+        ::server::testing::storeKindName)
 
 }  // namespace server::testing
