@@ -25,7 +25,7 @@ class Https : public ::testing::TestWithParam<StoreKind> {
     struct SuiteServer {
         explicit SuiteServer(StoreKind kind) : database(kind) {
             if (database.available())
-                server = std::make_unique<LiveServer>(dir.path(), database.databaseOption());
+                server = std::make_unique<LiveServer>(dir.path(), nullptr, database.databaseOption());
         }
         TempDir dir;
         TestDatabase database;
