@@ -69,7 +69,8 @@ void decode(std::span<const std::uint8_t> bytes, Bitmap& out, ErrorManager& erro
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    if (errors.corruptions > 0) std::snprintf(errors.message, sizeof errors.message, "damaged or cut-off data");
+    if (errors.corruptions > 0)
+        std::snprintf(errors.message, sizeof errors.message, "damaged or cut-off data");
 }
 
 }  // namespace

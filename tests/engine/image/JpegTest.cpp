@@ -81,7 +81,7 @@ TEST(Jpeg, RefusesDamagedCutOffAndOversizedPictures) {
     std::vector<std::uint8_t> oversized = good;
     for (std::size_t i = 0; i + 8 < oversized.size(); ++i)
         if (oversized[i] == 0xFF && oversized[i + 1] == 0xC0) {  // start of frame: height, width
-            oversized[i + 5] = oversized[i + 7] = 0x4E;  // 20000 x 20000 (0x4E20)
+            oversized[i + 5] = oversized[i + 7] = 0x4E;          // 20000 x 20000 (0x4E20)
             oversized[i + 6] = oversized[i + 8] = 0x20;
             break;
         }
