@@ -3,7 +3,7 @@
 # of a deployment on several machines, for trying it out, for the tests and for the benchmark.
 #   scripts/several-servers.sh start DIR [N] [--durable]   N instances (default 3); prints the address
 #   scripts/several-servers.sh restart DIR I               starts instance I again (after it died)
-#   scripts/several-servers.sh stop DIR                    stops everything and removes its files
+#   scripts/several-servers.sh stop DIR                    stops everything (and the cluster it made)
 # DIR/port holds HAProxy's port, DIR/instance-I/{port,pid,server.log} each instance's. All instances
 # share one signing key, callback key and certificate: instance 1 makes them, the others get copies.
 # The database is $VEGSTALL_DATABASE when set (a postgresql:// address), else a throw-away cluster in
@@ -27,6 +27,7 @@ start_instance() {
   mkdir -p "$folder"
   rm -f "$folder/port"
   setsid "$server" --data "$folder" --database "$(cat "$dir/database")" --listen "$listen" --fast \
+    --public-url "https://127.0.0.1:$(cat "$dir/port")" \
     >>"$folder/server.log" 2>&1 </dev/null &
   echo $! >"$folder/pid"
   for _ in $(seq 1 300); do
@@ -75,26 +76,28 @@ case "$command" in
       if [ ! -s "$dir/pg/address" ]; then cat "$dir/pg/unavailable" >&2; exit 1; fi
       cp "$dir/pg/address" "$dir/database"
     fi
-    start_instance 1 127.0.0.1:0
-    for i in $(seq 2 "$count"); do
-      mkdir -p "$dir/instance-$i"
-      cp -p "$dir/instance-1/server-settings.json" "$dir/instance-1/server-cert.pem" \
-        "$dir/instance-1/server-key.pem" "$dir/instance-$i/"
-      start_instance "$i" 127.0.0.1:0
-    done
     echo "$count" >"$dir/count"
-    # HAProxy cannot tell which port it was given for port 0: try free-looking ones until one binds.
-    for _ in $(seq 1 20); do
-      port=$((20000 + RANDOM % 40000))
-      write_haproxy_config "$port" "$count"
+    # HAProxy cannot tell which port it took for port 0, and the instances must know it (their links
+    # point at it): pick a free-looking one, and pick again if HAProxy cannot bind it.
+    for _ in $(seq 1 10); do
+      echo $((20000 + RANDOM % 40000)) >"$dir/port"
+      start_instance 1 127.0.0.1:0
+      for i in $(seq 2 "$count"); do
+        mkdir -p "$dir/instance-$i"
+        cp -p "$dir/instance-1/server-settings.json" "$dir/instance-1/server-cert.pem" \
+          "$dir/instance-1/server-key.pem" "$dir/instance-$i/"
+        start_instance "$i" 127.0.0.1:0
+      done
+      write_haproxy_config "$(cat "$dir/port")" "$count"
       setsid haproxy -f "$dir/haproxy.cfg" -db >"$dir/haproxy.log" 2>&1 </dev/null &
       echo $! >"$dir/haproxy.pid"
       sleep 0.3
       if kill -0 "$(cat "$dir/haproxy.pid")" 2>/dev/null; then
-        echo "$port" >"$dir/port"
-        echo "listening on https://127.0.0.1:$port ($count instances)"
+        echo "listening on https://127.0.0.1:$(cat "$dir/port") ($count instances)"
         exit 0
       fi
+      for i in $(seq 1 "$count"); do kill "$(cat "$dir/instance-$i/pid")" 2>/dev/null || true; done
+      sleep 0.2
     done
     cat "$dir/haproxy.log" >&2
     exit 1

@@ -42,9 +42,10 @@ class SeveralInstances : public ::testing::Test {
     }
 
     int script(const std::string& arguments) {
-        const std::string command = "VEGSTALL_DATABASE='" + database.databaseOption() + "' VEGSTALL_SERVER='" +
-                                    VEGSTALL_SERVER_BINARY + "' " + VEGSTALL_SOURCE_DIR +
-                                    "/scripts/several-servers.sh " + arguments + " >/dev/null";
+        const std::string command = "VEGSTALL_DATABASE='" + database.databaseOption() +
+                                    "' VEGSTALL_SERVER='" + VEGSTALL_SERVER_BINARY + "' " +
+                                    VEGSTALL_SOURCE_DIR + "/scripts/several-servers.sh " + arguments +
+                                    " >/dev/null";
         return std::system(command.c_str());
     }
     std::string readSignKey() const {
@@ -81,7 +82,8 @@ class SeveralInstances : public ::testing::Test {
         return std::move(*result);
     }
     std::int64_t midOf(const std::string& token) {
-        return inStore([&](Storage& s) { return s.lookupToken(Accounts::hashToken(token), INT64_C(0)).value_or(0); });
+        return inStore(
+            [&](Storage& s) { return s.lookupToken(Accounts::hashToken(token), INT64_C(0)).value_or(0); });
     }
     void expectBooksHold() {
         for (const auto& fault : inStore([](Storage& s) { return Audit::check(s, defaultContent()); }))
@@ -138,7 +140,8 @@ TEST_F(SeveralInstances, RandomPlayAndConcurrentDuplicatesKeepTheBooks) {
         // others are refused as replays, and whatever it changed happened once.
         std::vector<std::future<SignedClient::Reply>> replies;
         for (auto& d : direct)
-            replies.push_back(std::async(std::launch::async, [&d, signedCall] { return d->send(signedCall); }));
+            replies.push_back(
+                std::async(std::launch::async, [&d, signedCall] { return d->send(signedCall); }));
         int deciding = 0;
         std::optional<Json> won;
         for (auto& r : replies) {

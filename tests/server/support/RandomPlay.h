@@ -137,7 +137,6 @@ struct RandomPlay {
                     {{"field_indexes", hostile(Json::array({0, 1, 2, 3, 4, 5}))}, {"crop_index", crop}});
         }
     }
-
 };
 
 }  // namespace server::testing
