@@ -12,6 +12,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/frame/GameEventShapes.h"
 #include "game/frame/MainWindowHost.h"
 #include "protocol/records/BuildStatu.h"
 #include "protocol/records/DrawCashItem.h"
@@ -95,8 +96,13 @@ class MainWindowHandle : public engine::Component, public MainWindowHost {
     engine::Node* getPayIconTrans() const;
     void configLocalNotification();
 
+    // The seed panel's and the tutorial's planting requests (the Planting event), carried out by the market.
+    void planting(const protocol::FacilityPtr& field, const protocol::CropPtr& crop, bool oneClickAll);
+
+    void awake() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
     static void reflect(engine::Reflect<MainWindowHandle>& r);
 
   private:
@@ -104,6 +110,8 @@ class MainWindowHandle : public engine::Component, public MainWindowHost {
     void setCallImage(const char* path);
     void autoCropUnlock();
     bool drawInFlight = false;
+    PlantingCallBack plantingListener;
+    bool plantingListening = false;
 };
 
 }  // namespace game

@@ -67,7 +67,8 @@ Json Unlocks::unlockFacility(PlayerTurn& turn, const Params& params) {
 }
 
 void Unlocks::unlockCrop(PlayerTurn& turn, int cropId) {
-    turn.change(Currency::money, -turn.content.crops()[static_cast<std::size_t>(cropId)].unlockMoney, "unlock");
+    turn.change(Currency::money, -turn.content.crops()[static_cast<std::size_t>(cropId)].unlockMoney,
+                "unlock");
     turn.state.crop.unlockMax = cropId;
     turn.state.crop.use = cropId;
 }
