@@ -12,6 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libqrencode-dev libsqlite3-dev zlib1g-dev
   libspdlog-dev libfmt-dev libcli11-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  zbar-tools
   ca-certificates
 )
 

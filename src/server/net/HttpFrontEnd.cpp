@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "protocol/wire/RequestSigning.h"
+#include "server/game/PublicPages.h"
 
 namespace server {
 
@@ -77,6 +78,17 @@ HttpFrontEnd::HttpFrontEnd(GameService& service, FrontEndOptions options)
     http_->Get("/health",
                [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     if (!options_.installerDir.empty()) http_->set_mount_point("/download", options_.installerDir.string());
+    const auto publicPage = [](const httplib::Request& req, httplib::Response& res) {
+        const auto page = PublicPages::get(req.path);
+        if (!page) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(page->body, page->contentType);
+    };
+    http_->Get(std::string(PublicPages::kAgreementPath), publicPage);
+    http_->Get(std::string(PublicPages::kPolicyPath), publicPage);
+    http_->Get(R"(/avatar/[0-9]+\.png)", publicPage);
     // Where a share card's QR code leads: the code to type into the game. Only codes of the form the
     // server hands out are shown, so nothing a visitor sends is echoed into the page.
     http_->Get("/invite", [](const httplib::Request& req, httplib::Response& res) {

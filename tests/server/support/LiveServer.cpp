@@ -27,7 +27,7 @@ LiveServer::LiveServer(const std::filesystem::path& dataDir) : folder_(dataDir) 
     ServiceOptions options;
     options.devToken = folder_.settings().devToken;
     options.testVideoAdId = folder_.settings().testVideoAdId;
-    options.versionInfo = folder_.settings().version;
+    options.versionInfo = folder_.announcedVersion();
     service_ = std::make_unique<GameService>(*storage_, defaultContent(), options);
     FrontEndOptions front;
     front.certFile = folder_.certFile();
