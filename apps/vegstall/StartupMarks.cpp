@@ -28,6 +28,7 @@ void StartupMarks::afterFrame() {
         if (page->loadedCountNow() >= kLoginAnswers) mark("login: answered", loginAnswered_);
     }
     for (auto* screen : scene.findComponents<game::MainWindowHandle>())
-        if (screen->node().activeInHierarchy() && game::Global::userModel && game::Global::userModel->gameInfos)
+        if (screen->node().activeInHierarchy() && game::Global::userModel &&
+            game::Global::userModel->gameInfos)
             mark("frame: main screen", mainScreen_);
 }
