@@ -1,6 +1,12 @@
-// Request throughput of the client: models built, serialised and signed per second; and 1,000 queued
-// requests answered by a loopback server through the libcurl multi handle, with the main loop's time
-// per frame while they are in flight.
+// Request throughput of the client: models built, serialised and signed per second; and 1,000 requests
+// queued in one tick, answered by a loopback server through the libcurl multi handle, with the main
+// loop's time per frame while they are in flight.
+//
+// The burst figures are ratios against a yardstick run in the same process against the same server:
+// the same burst started all in its first frame (the request layer with no per-frame limit, which is
+// how it sent before). That yardstick is the honest one for "the worst frame shrinks, the total time
+// does not grow": machine speed, the loopback server and curl cancel out. The absolute worst frame is
+// printed too, against its 1 ms target.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -10,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/backend/curl/CurlHttp.h"
@@ -20,7 +27,6 @@
 #include "game/GameSession.h"
 #include "game/net/GameRequests.h"
 #include "game/net/NetworkManager.h"
-#include "game/platform/PlatformManager.h"
 
 namespace {
 
@@ -50,7 +56,7 @@ void BM_BuildSerialiseSign(benchmark::State& state) {
         auto model =
             game::GameRequests::videoFinished("unit-123456", "rit-987654", 25.5f, 300, 8, "trans-abcdef", {});
         const std::string body = model->bodyText();
-        const auto headers = model->authHeaders();
+        const auto headers = model->authHeaders(body);
         const std::string common = game::NetworkManager::defaultXCommonParamValue();
         bytes += body.size() + headers.back().second.size() + common.size();
         benchmark::DoNotOptimize(bytes);
@@ -77,12 +83,20 @@ void BM_LoopbackQueue(benchmark::State& state) {
 
     auto engine = headlessGame(std::make_unique<engine::CurlHttp>());
     // The device information may name the game server's base URL itself: plain HTTP on loopback.
-    game::AppInfo& info = game::PlatformManager::instance().appInfo;
+    game::DeviceInfo info;
     info.test_host = info.product_host = "http://127.0.0.1:" + std::to_string(port);
+    game::NetworkManager::setDeviceInfo(info);
     game::NetworkManager& manager = *game::NetworkManager::Instance();
+    const int defaultMax = manager.maxStartsPerFrame, defaultMin = manager.minStartsPerFrame;
 
-    double frameSum = 0, frameMax = 0, frames = 0, elapsedSum = 0;
-    for (auto _ : state) {
+    struct Run {
+        double frameSum = 0, frameMax = 0, frames = 0, elapsed = 0;
+    };
+    auto burst = [&](bool bounded) {
+        // Unbounded: everything queued starts in the next frame.
+        manager.maxStartsPerFrame = bounded ? defaultMax : count;
+        manager.minStartsPerFrame = bounded ? defaultMin : count;
+        Run run;
         int answered = 0, failed = 0;
         std::string firstError;
         for (int i = 0; i < count; ++i)
@@ -99,22 +113,42 @@ void BM_LoopbackQueue(benchmark::State& state) {
             engine->tick(1.f / 60.f);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
-            frameSum += ms;
-            frameMax = std::max(frameMax, ms);
-            ++frames;
+            run.frameSum += ms;
+            run.frameMax = std::max(run.frameMax, ms);
+            ++run.frames;
             if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) break;
         }
-        elapsedSum += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (failed) {
-            state.SkipWithError((std::to_string(failed) + " requests failed: " + firstError).c_str());
-            break;
-        }
+        run.elapsed =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (failed) state.SkipWithError((std::to_string(failed) + " requests failed: " + firstError).c_str());
+        return run;
+    };
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::vector<double> worst, sum, elapsed, yardWorst, yardSum, yardElapsed, frames;
+    for (auto _ : state) {
+        const Run yard = burst(false);
+        const Run run = burst(true);
+        yardWorst.push_back(yard.frameMax);
+        yardSum.push_back(yard.frameSum);
+        yardElapsed.push_back(yard.elapsed);
+        worst.push_back(run.frameMax);
+        sum.push_back(run.frameSum);
+        elapsed.push_back(run.elapsed);
+        frames.push_back(run.frames);
     }
-    state.counters["requests_per_s"] =
-        static_cast<double>(count) * static_cast<double>(state.iterations()) / elapsedSum;
-    state.counters["frame_ms_mean"] = frameSum / std::max(frames, 1.0);
-    state.counters["frame_ms_max"] = frameMax;
-    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+    manager.maxStartsPerFrame = defaultMax;
+    manager.minStartsPerFrame = defaultMin;
+    // Medians of the iterations; each ratio is this run's figure over the yardstick's.
+    state.counters["worst_frame_ms"] = median(worst);
+    state.counters["worst_frame_vs_1ms_target"] = median(worst) / 1.0;
+    state.counters["yardstick_worst_frame_ms"] = median(yardWorst);
+    state.counters["worst_frame_ratio"] = median(worst) / median(yardWorst);
+    state.counters["frame_time_total_ratio"] = median(sum) / median(yardSum);
+    state.counters["elapsed_ratio"] = median(elapsed) / median(yardElapsed);
+    state.counters["frames"] = median(frames);
     engine.reset();
     game::GameSession::end();
     server.stop();

@@ -8,6 +8,7 @@
 #include "game/frame/GameEventShapes.h"
 #include "game/frame/Global.h"
 #include "game/frame/NotificationCenter.h"
+#include "game/market/MarketConfigLimits.h"
 #include "game/market/MarketUi.h"
 #include "game/market/Role.h"
 #include "game/market/RoleSalerHandler.h"
@@ -26,6 +27,7 @@ engine::Node* PropHandler::roleParent() const {
 }
 
 void PropHandler::awake() {
+    MarketConfigLimits::clamp(Global::gameConfig);
     blessTimeInterval = static_cast<float>(Global::gameConfig.bag.interval) * 60.f;
     // The main screen hosts the planting listener; until it exists the market listens itself.
     plantingListener = PlantingCallBack::bind(this, &PropHandler::planting);

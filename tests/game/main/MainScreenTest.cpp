@@ -149,6 +149,12 @@ TEST(MainScreen, TheUnlockLineNamesTheNextFacilityOrTheWaitingReward) {
     EXPECT_EQ(f.text("Top/Cash/CashLabel"), "150") << "the collected reward is shown at once";
 }
 
+TEST(MainScreen, AFractionalUnlockRewardKeepsItsFraction) {
+    MainScreenFixture f;
+    f.screen()->unlockPropAction(nullptr, nullptr, unlockAnswer(12.5f));
+    EXPECT_EQ(f.text("UnlockGuide/UnlockLabel"), "12.5<#EB5C41>领取");
+}
+
 TEST(MainScreen, ARedPacketTierIsWithdrawnOnceItsConditionsHold) {
     Json infos = maintest::defaultInfos();
     infos["red_packet"] =
