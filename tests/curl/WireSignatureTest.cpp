@@ -44,8 +44,9 @@ TEST(WireSignature, TheBytesTheServerReceivesCarryAValidSignatureOverExactlyThos
             std::lock_guard<std::mutex> hold(lock);
             received.push_back({request.path, request.body, request.headers});
         }
-        response.set_content(protocol::writeEnvelope(protocol::NetResponseData::success(protocol::Json::object())),
-                             "application/json");
+        response.set_content(
+            protocol::writeEnvelope(protocol::NetResponseData::success(protocol::Json::object())),
+            "application/json");
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
@@ -90,8 +91,9 @@ TEST(WireSignature, TheBytesTheServerReceivesCarryAValidSignatureOverExactlyThos
                 if (sameName(key, name)) return value;
             return std::nullopt;
         };
-        EXPECT_EQ(protocol::verifySignature(kKey, header, r.body, protocol::Clock::now(), std::chrono::minutes(5)),
-                  protocol::SignatureFault::none);
+        EXPECT_EQ(
+            protocol::verifySignature(kKey, header, r.body, protocol::Clock::now(), std::chrono::minutes(5)),
+            protocol::SignatureFault::none);
     }
     // The transfers run side by side, so they arrive in any order.
     auto bodyOf = [&](const std::string& path) {

@@ -48,10 +48,12 @@ struct HeadlessGame {
             // What goes out is JSON, signed over exactly these bytes.
             if (!protocol::Json::accept(request.body)) std::abort();
             if (protocol::verifySignature(kKey, header, request.body, protocol::Clock::now(),
-                                          std::chrono::hours(24 * 365 * 30)) != protocol::SignatureFault::none)
+                                          std::chrono::hours(24 * 365 * 30)) !=
+                protocol::SignatureFault::none)
                 std::abort();
             return std::optional<engine::ScriptedReply>(engine::ScriptedReply{
-                200, protocol::writeEnvelope(protocol::NetResponseData::success(protocol::Json::object())), ""});
+                200, protocol::writeEnvelope(protocol::NetResponseData::success(protocol::Json::object())),
+                ""});
         });
         services.http = std::move(scripted);
         engine::ApplicationInfo app;

@@ -10,7 +10,8 @@ namespace {
 
 bool atLeast(int& value, int floor, const char* member) {
     if (value >= floor) return false;
-    engine::logWarn(fmt::format("configuration {} = {} is below {}: {} is used", member, value, floor, floor));
+    engine::logWarn(
+        fmt::format("configuration {} = {} is below {}: {} is used", member, value, floor, floor));
     value = floor;
     return true;
 }
@@ -23,10 +24,11 @@ bool MarketConfigLimits::clamp(protocol::GameConfig& config) {
     changed |= atLeast(config.stranger.few_interval, 1, "stranger.few_interval");
     changed |= atLeast(config.thief.interval, 1, "thief.interval");
     changed |= atLeast(config.customer.pick_crop_min, 0, "customer.pick_crop_min");
-    changed |= atLeast(config.customer.pick_crop_max, config.customer.pick_crop_min, "customer.pick_crop_max");
-    changed |= atLeast(config.customer.pick_per_shelf_min, 0, "customer.pick_per_shelf_min");
     changed |=
-        atLeast(config.customer.pick_per_shelf_max, config.customer.pick_per_shelf_min, "customer.pick_per_shelf_max");
+        atLeast(config.customer.pick_crop_max, config.customer.pick_crop_min, "customer.pick_crop_max");
+    changed |= atLeast(config.customer.pick_per_shelf_min, 0, "customer.pick_per_shelf_min");
+    changed |= atLeast(config.customer.pick_per_shelf_max, config.customer.pick_per_shelf_min,
+                       "customer.pick_per_shelf_max");
     changed |= atLeast(config.thief.pick_crop_min, 0, "thief.pick_crop_min");
     changed |= atLeast(config.thief.pick_crop_max, config.thief.pick_crop_min, "thief.pick_crop_max");
     return changed;

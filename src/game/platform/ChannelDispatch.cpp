@@ -9,8 +9,6 @@
 #include "game/data/StoreKeys.h"
 #include "game/frame/CrashReporter.h"
 #include "game/frame/Global.h"
-#include "game/net/NetworkExtension.h"
-#include "game/net/NetworkManager.h"
 #include "game/platform/PlatformManager.h"
 #include "protocol/records/DateDiffTime.h"
 #include "protocol/records/Record.h"
