@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -87,15 +88,24 @@ void BM_LoopbackQueue(benchmark::State& state) {
     info.test_host = info.product_host = "http://127.0.0.1:" + std::to_string(port);
     game::NetworkManager::setDeviceInfo(info);
     game::NetworkManager& manager = *game::NetworkManager::Instance();
-    const int defaultMax = manager.maxStartsPerFrame, defaultMin = manager.minStartsPerFrame;
+    const int defaultMax = manager.maxStartsPerFrame, defaultMin = manager.minStartsPerFrame,
+              defaultInFlight = manager.maxInFlight;
 
+    // Main-thread CPU time of a frame: on a shared machine the wall clock of one frame also holds the
+    // time the thread was not running at all; both are printed.
+    auto threadMillis = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
     struct Run {
-        double frameSum = 0, frameMax = 0, frames = 0, elapsed = 0;
+        double frameSum = 0, frameMax = 0, frames = 0, elapsed = 0, cpuSum = 0, cpuMax = 0;
     };
     auto burst = [&](bool bounded) {
         // Unbounded: everything queued starts in the next frame.
         manager.maxStartsPerFrame = bounded ? defaultMax : count;
         manager.minStartsPerFrame = bounded ? defaultMin : count;
+        manager.maxInFlight = bounded ? defaultInFlight : count;
         Run run;
         int answered = 0, failed = 0;
         std::string firstError;
@@ -110,9 +120,13 @@ void BM_LoopbackQueue(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         while (answered < count) {
             const auto before = std::chrono::steady_clock::now();
+            const double cpuBefore = threadMillis();
             engine->tick(1.f / 60.f);
+            const double cpu = threadMillis() - cpuBefore;
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+            run.cpuSum += cpu;
+            run.cpuMax = std::max(run.cpuMax, cpu);
             run.frameSum += ms;
             run.frameMax = std::max(run.frameMax, ms);
             ++run.frames;
@@ -127,7 +141,8 @@ void BM_LoopbackQueue(benchmark::State& state) {
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
-    std::vector<double> worst, sum, elapsed, yardWorst, yardSum, yardElapsed, frames;
+    std::vector<double> worst, sum, elapsed, yardWorst, yardSum, yardElapsed, frames, cpuWorst, cpuSum,
+        yardCpuWorst, yardCpuSum;
     for (auto _ : state) {
         const Run yard = burst(false);
         const Run run = burst(true);
@@ -138,9 +153,14 @@ void BM_LoopbackQueue(benchmark::State& state) {
         sum.push_back(run.frameSum);
         elapsed.push_back(run.elapsed);
         frames.push_back(run.frames);
+        cpuWorst.push_back(run.cpuMax);
+        cpuSum.push_back(run.cpuSum);
+        yardCpuWorst.push_back(yard.cpuMax);
+        yardCpuSum.push_back(yard.cpuSum);
     }
     manager.maxStartsPerFrame = defaultMax;
     manager.minStartsPerFrame = defaultMin;
+    manager.maxInFlight = defaultInFlight;
     // Medians of the iterations; each ratio is this run's figure over the yardstick's.
     state.counters["worst_frame_ms"] = median(worst);
     state.counters["worst_frame_vs_1ms_target"] = median(worst) / 1.0;
@@ -149,6 +169,10 @@ void BM_LoopbackQueue(benchmark::State& state) {
     state.counters["frame_time_total_ratio"] = median(sum) / median(yardSum);
     state.counters["elapsed_ratio"] = median(elapsed) / median(yardElapsed);
     state.counters["frames"] = median(frames);
+    state.counters["cpu_worst_frame_ms"] = median(cpuWorst);
+    state.counters["yardstick_cpu_worst_frame_ms"] = median(yardCpuWorst);
+    state.counters["cpu_worst_frame_ratio"] = median(cpuWorst) / median(yardCpuWorst);
+    state.counters["cpu_total_ratio"] = median(cpuSum) / median(yardCpuSum);
     engine.reset();
     game::GameSession::end();
     server.stop();

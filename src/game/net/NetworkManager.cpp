@@ -125,6 +125,7 @@ void NetworkManager::handleSendList() {
     std::vector<std::pair<std::shared_ptr<BaseApiModel>, std::string>> failed;
     while (taken < sendList.size()) {
         if (static_cast<int>(taken) >= maxStartsPerFrame) break;
+        if (static_cast<int>(receiveList.size()) >= maxInFlight) break;
         if (static_cast<int>(taken) >= minStartsPerFrame && SteadyClock::now() - began >= budget) break;
         std::shared_ptr<BaseApiModel> model = std::move(sendList[taken]);
         ++taken;

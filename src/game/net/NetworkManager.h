@@ -11,8 +11,10 @@
 //
 // - addRequest(model) queues it. Queued requests go out in the order they were added, from the next
 //   frame on; a burst is spread over frames (at most maxStartsPerFrame each, and no more once
-//   startBudgetMicros of a frame is spent, but always at least minStartsPerFrame), so a thousand
-//   requests queued in one tick never stall a frame.
+//   startBudgetMicros of a frame is spent, but always at least minStartsPerFrame; and no more than
+//   maxInFlight queued requests in flight, since the transport runs only a few connections per host
+//   and a longer backlog inside it costs every frame), so a thousand requests queued in one tick never
+//   stall a frame.
 // - dataRequest(model, callback) sends one at once (the login sequence).
 // - Every request is answered exactly once: its callback gets the envelope, or an error. A request
 //   whose parameters cannot be encoded (a string that is not UTF-8) fails alone, with an error to its
@@ -57,9 +59,10 @@ class NetworkManager : public SceneSingleton<NetworkManager> {
     std::string xtoken;
 
     // How a burst of queued requests is spread over frames (see above).
-    int minStartsPerFrame = 16;
-    int maxStartsPerFrame = 128;
-    std::int64_t startBudgetMicros = 500;
+    int minStartsPerFrame = 8;
+    int maxStartsPerFrame = 48;
+    std::int64_t startBudgetMicros = 300;
+    int maxInFlight = 16;
 
     void addRequest(std::shared_ptr<BaseApiModel> requestModel);
 

@@ -177,8 +177,15 @@ TEST_F(NetworkManagerQueue, ABurstIsSpreadOverFramesInOrder) {
     const std::size_t first = app.http().sent().size();
     EXPECT_GE(first, static_cast<std::size_t>(manager().minStartsPerFrame));
     EXPECT_LE(first, static_cast<std::size_t>(manager().maxStartsPerFrame));
-    for (int i = 0; i < 200 && app.http().sent().size() < kBurst; ++i) app.frame();
+    EXPECT_LE(first, static_cast<std::size_t>(manager().maxInFlight));
+    for (int i = 0; i < 2000 && order.size() < kBurst; ++i) {
+        EXPECT_LE(manager().receiveList.size(), static_cast<std::size_t>(manager().maxInFlight));
+        const std::size_t pending = app.http().pending().size();
+        for (std::size_t k = 0; k < pending; ++k) app.http().reply(k, {200, nettest::okEnvelope(), ""});
+        app.frame();
+    }
     ASSERT_EQ(app.http().sent().size(), static_cast<std::size_t>(kBurst));
+    EXPECT_EQ(order.size(), static_cast<std::size_t>(kBurst)) << "every request answered";
     for (int i = 0; i < kBurst; ++i)
         ASSERT_EQ(Json::parse(app.http().sent()[static_cast<std::size_t>(i)].body)["inc"], i) << "order kept";
 }
