@@ -5,6 +5,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/UiComponents.h"
 #include "game/account/LoginWindowHandle.h"
+#include "game/cashout/CashoutModule.h"
 #include "game/frame/AppObjectPool.h"
 #include "game/frame/CameraManager.h"
 #include "game/frame/CrashReporter.h"
@@ -59,6 +60,7 @@ void registerGameComponents() {
         registry.add<NormalEffect>("NormalEffect");
         registry.add<NetworkManager>("NetworkManager");
         registry.add<ImageLoadManager>("ImageLoadManager");
+        registerCashoutModule(registry);
         return true;
     }();
     (void)registered;

@@ -100,5 +100,16 @@ TEST_F(CashoutRules, InvitationsActivateOnTheFirstVideoAndEarnTheInviter) {
     expectBooksHold();
 }
 
+TEST_F(CashoutRules, OnlyANewerPlayerCanEnterACode) {
+    const std::string olderToken = token;
+    login("newcomer");
+    const std::string newerCode = state().inviteCode;
+    token = olderToken;
+    EXPECT_EQ(refused(ApiType::inviteAdd, params({{"code", newerCode}})), 55) << "an older account";
+    advanceMinutes(1);
+    login("late");
+    EXPECT_EQ(ok(ApiType::inviteAdd, params({{"code", newerCode}}))["mid"].get<std::int64_t>(), mid - 1);
+}
+
 }  // namespace
 }  // namespace server::testing

@@ -92,7 +92,8 @@ class Global : public engine::Component {
         std::function<void()> platformInit;                        // register with the native layer
         std::function<void(Global&, const std::string&)> channel;  // native answer dispatch
         std::function<void(Global&, protocol::ADEventType)> interstitial;
-        std::function<bool()> useDev;  // the test servers are in use
+        std::function<bool()> useDev;           // the test servers are in use
+        std::function<void()> initShareScreen;  // the share card exists once the game is entered
     };
     static Hooks& hooks();
 

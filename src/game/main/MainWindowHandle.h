@@ -103,7 +103,6 @@ class MainWindowHandle : public engine::Component, public MainWindowHost {
     void showBadge(int count);
     void setCallImage(const char* path);
     void autoCropUnlock();
-    bool drawInFlight = false;
 };
 
 }  // namespace game

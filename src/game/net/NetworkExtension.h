@@ -1,7 +1,9 @@
 #pragma once
 // The server operations several screens share, each with its own handling of the answer on top of the
 // common error reaction.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 namespace game {
 
 class NetworkManager;
+class BaseApiModel;
 // The advertising kinds of the native layer; only passed through here.
 enum class ADType : int;
 
@@ -46,8 +49,12 @@ class NetworkExtension {
 
     static void drawFirst(NetworkManager* manager, const std::string& ecpmStr,
                           std::function<void(bool)> callback);
-    static void drawCash(NetworkManager* manager, protocol::DrawCashType type, float amount,
+    // One cash-out at a time for the whole client: the cash-out pages and the main screen's automatic
+    // red-packet withdrawal share this guard, so a double tap or a redraw never asks for a step twice.
+    // False (and no request) while one is in flight. The amount is sent as whole fen.
+    static bool drawCash(NetworkManager* manager, protocol::DrawCashType type, std::int64_t amountCents,
                          std::function<void(std::optional<protocol::GamePartInfo>)> callback);
+    static bool drawCashInFlight();
     static void userUpdate(NetworkManager* manager, protocol::ADEventType type, int money,
                            std::function<void(const protocol::GamePartInfo&)> finished);
     static void showAutoSaleInfo(NetworkManager* manager, const protocol::DateDiffTime& timeSpan);
@@ -71,6 +78,10 @@ class NetworkExtension {
     static int reportedVideoEvent(protocol::ADEventType eventType);
 
     NetworkExtension() = delete;
+
+  private:
+    // The request while the queue holds it: a queue emptied by a logout ends the wait as well.
+    static std::weak_ptr<BaseApiModel> drawCashRequest;
 };
 
 }  // namespace game

@@ -74,7 +74,7 @@ int runServer(const ServerAppOptions& options) {
         serviceOptions.fastFactor = options.fast ? 60 : 1;
         serviceOptions.devToken = settings.devToken;
         serviceOptions.testVideoAdId = settings.testVideoAdId;
-        serviceOptions.versionInfo = settings.version;
+        serviceOptions.versionInfo = folder.announcedVersion();
         serviceOptions.auditVersion = settings.auditVersion;
         serviceOptions.utcOffsetMinutes = settings.utcOffsetMinutes;
         GameService service(storage, content, serviceOptions);

@@ -120,11 +120,22 @@ void GameService::save(PlayerTurn& turn) {
     storage_.savePlayer(turn.state);
 }
 
+Json GameService::userAgreement() const {
+    Json links = content_.userAgreement();
+    if (!links.is_object()) return links;
+    for (auto& [name, link] : links.items())
+        if (link.is_string() && link.get<std::string>().starts_with("/"))
+            link = options_.publicBaseUrl + link.get<std::string>();
+    return links;
+}
+
 Json GameService::clientConfig() const {
-    if (options_.fastFactor <= 1) return content_.clientConfig();
+    Json base = content_.clientConfig();
+    if (base.contains("user_agreement")) base["user_agreement"] = userAgreement();
+    if (options_.fastFactor <= 1) return base;
     // The client counts whole minutes; the fast rules need at most that much, so its countdowns stay
     // on the safe side of the server's.
-    Json config = content_.clientConfig();
+    Json config = std::move(base);
     const auto shorten = [this](Json& minutes) {
         if (!minutes.is_number_integer()) return;
         const int value = minutes.get<int>();
@@ -198,7 +209,7 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
         }
         case ApiType::userAgreement: {
             Json j = Json::object();
-            j["user_agreement"] = content_.userAgreement();
+            j["user_agreement"] = userAgreement();
             return j;
         }
         default:
@@ -291,7 +302,7 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
                 throw ApiError(ErrorCode::RiskErr, "role switch is a developer tool", "暂不支持切换");
             turn.state.role = role;
             answer = Json::object();
-            answer["user_agreement"] = content_.userAgreement();
+            answer["user_agreement"] = userAgreement();
             break;
         }
         case ApiType::yuanbaoBubbleTip:

@@ -45,6 +45,8 @@ class GameService {
   private:
     protocol::Json dispatch(const ServiceRequest& request, std::int64_t nowMs);
     protocol::Json clientConfig() const;
+    // The agreement and policy links of the content; a path is a page of this server.
+    protocol::Json userAgreement() const;
     protocol::Json answerLogin(const Accounts::Login& login, std::int64_t nowMs);
     protocol::Json storeEvents(std::int64_t mid, const protocol::Json& report, std::int64_t nowMs);
     PlayerTurn loadTurn(std::int64_t mid, std::int64_t nowMs);

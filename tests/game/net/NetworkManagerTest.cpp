@@ -347,7 +347,7 @@ TEST_F(NetworkManagerQueue, ARequestInFlightWhenTheExecutorGoesIsNeverAnswered) 
     EXPECT_EQ(out.calls, 0);
 }
 
-TEST_F(NetworkManagerQueue, DirectRequestsShowThePlayersTextAndLogTheTechnicalOne) {
+TEST_F(NetworkManagerQueue, DirectRequestsShowThePlayerTextAndLogTheTechnicalOne) {
     std::optional<NetError> error;
     bool hadEnvelope = false;
     auto request = std::make_shared<GameApiModel<NormalResult>>(GameApi(ApiType::inviteGet));
