@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.h"
 #include "game/GameComponents.h"
+#include "game/analytics/Statistics.h"
 #include "game/data/GameUtil.h"
 #include "game/frame/Global.h"
 #include "game/frame/SceneSingletonRegistry.h"
@@ -12,6 +13,7 @@
 #include "game/market/RoleHandller.h"
 #include "game/net/NetworkExtension.h"
 #include "game/net/NetworkManager.h"
+#include "game/advertising/Advertising.h"
 #include "game/platform/ChannelDispatch.h"
 #include "game/platform/PlatformManager.h"
 #include "game/platform/PlatformModule.h"
@@ -76,6 +78,7 @@ void clearProcessState() {
     NetworkManager::setDownloadFolder({});
     ScreenUtil::reset();
     MarketHooks::reset();
+    Statistics::reset();
     MarketServer::install(nullptr);
     RoleHandller::guideSpeedFlag = false;
 }
@@ -86,6 +89,14 @@ void GameSession::begin(engine::Engine& engine) {
     clearProcessState();
     PlatformModule::install();
     wireRequestsToPlatform(engine);
+    Advertising::install();
+    Statistics::install();
+    MarketHooks::instance().clickEvent = [](const std::string& name) {
+        Statistics::trickClickEvent(name, "button");
+    };
+    MarketHooks::instance().showEvent = [](const std::string& name) {
+        Statistics::trickShowEvent(name, "", "button");
+    };
     ChannelDispatch::hooks().statusBarHeight = [](int height) { ScreenUtil::setStatubarHeight(height); };
     GameUtil::bindStore(&engine.store());
     GameUtil::bindClock(&engine.clock());
