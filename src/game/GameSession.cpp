@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.h"
 #include "game/GameComponents.h"
+#include "game/advertising/Advertising.h"
 #include "game/analytics/Statistics.h"
 #include "game/data/GameUtil.h"
 #include "game/frame/Global.h"
@@ -13,7 +14,6 @@
 #include "game/market/RoleHandller.h"
 #include "game/net/NetworkExtension.h"
 #include "game/net/NetworkManager.h"
-#include "game/advertising/Advertising.h"
 #include "game/platform/ChannelDispatch.h"
 #include "game/platform/PlatformManager.h"
 #include "game/platform/PlatformModule.h"
