@@ -10,6 +10,7 @@
 #include "game/market/MarketHooks.h"
 #include "game/market/MarketServer.h"
 #include "game/market/RoleHandller.h"
+#include "game/panels/PanelPages.h"
 #include "game/platform/ChannelDispatch.h"
 #include "game/platform/PlatformModule.h"
 
@@ -33,6 +34,7 @@ void GameSession::begin(engine::Engine& engine) {
     registerGameComponents();
     clearProcessState();
     PlatformModule::install();
+    PanelPages::install();
     ChannelDispatch::hooks().statusBarHeight = [](int height) { ScreenUtil::setStatubarHeight(height); };
     GameUtil::bindStore(&engine.store());
     GameUtil::bindClock(&engine.clock());
