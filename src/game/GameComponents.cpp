@@ -1,10 +1,9 @@
 #include "game/GameComponents.h"
 
+#include "engine/app/EngineComponents.h"
 #include "engine/asset/ComponentRegistry.h"
-#include "engine/render/RawImage.h"
-#include "engine/render/RenderTarget.h"
-#include "engine/ui/UiComponents.h"
 #include "game/account/LoginWindowHandle.h"
+#include "game/cashout/CashoutModule.h"
 #include "game/frame/AppObjectPool.h"
 #include "game/frame/CameraManager.h"
 #include "game/frame/CrashReporter.h"
@@ -32,6 +31,7 @@
 #include "game/panels/AlertHandler.h"
 #include "game/panels/AlertRewardHandller.h"
 #include "game/panels/PanelFrame.h"
+#include "game/platform/DesktopAdPlayer.h"
 #include "game/ui/ButtonHandler.h"
 #include "game/ui/TouchEventTrigger.h"
 #include "game/ui/UnderLineTextScript.h"
@@ -41,9 +41,7 @@ namespace game {
 void registerGameComponents() {
     static const bool registered = [] {
         engine::ComponentRegistry& registry = engine::ComponentRegistry::global();
-        engine::registerUiComponents(registry);
-        registry.add<engine::RawImage>("RawImage");
-        registry.add<engine::RenderTarget>("RenderTarget");
+        engine::registerEngineComponents(registry);
         registry.add<GameMain>("GameMain");
         registry.add<Global>("Global");
         registry.add<MediaManager>("MediaManager");
@@ -66,6 +64,7 @@ void registerGameComponents() {
         registry.add<ShineEffectHandller>("ShineEffectHandller");
         registry.add<NormalEffect>("NormalEffect");
         registry.add<NetworkManager>("NetworkManager");
+        registry.add<DesktopAdPlayer>("DesktopAdPlayer");
         registry.add<ImageLoadManager>("ImageLoadManager");
         registry.add<AlertHandler>("AlertHandler");
         registry.add<PanelFrame>("PanelFrame");
@@ -75,6 +74,7 @@ void registerGameComponents() {
         registry.add<TouchEventTrigger>("TouchEventTrigger");
         registry.add<ButtonHandler>("ButtonHandler");
         registry.add<UnderLineTextScript>("UnderLineTextScript");
+        registerCashoutModule(registry);
         return true;
     }();
     (void)registered;

@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.h"
 #include "game/GameComponents.h"
+#include "game/analytics/Statistics.h"
 #include "game/data/GameUtil.h"
 #include "game/frame/Global.h"
 #include "game/frame/SceneSingletonRegistry.h"
@@ -11,6 +12,7 @@
 #include "game/market/MarketServer.h"
 #include "game/market/RoleHandller.h"
 #include "game/panels/PanelPages.h"
+#include "game/platform/Advertising.h"
 #include "game/platform/ChannelDispatch.h"
 #include "game/platform/PlatformModule.h"
 
@@ -25,6 +27,7 @@ void clearProcessState() {
     PlatformModule::reset();
     ScreenUtil::reset();
     MarketHooks::reset();
+    Statistics::reset();
     MarketServer::install(nullptr);
     RoleHandller::guideSpeedFlag = false;
 }
@@ -35,6 +38,14 @@ void GameSession::begin(engine::Engine& engine) {
     clearProcessState();
     PlatformModule::install();
     PanelPages::install();
+    Advertising::install();
+    Statistics::install();
+    MarketHooks::instance().clickEvent = [](const std::string& name) {
+        Statistics::trickClickEvent(name, "button");
+    };
+    MarketHooks::instance().showEvent = [](const std::string& name) {
+        Statistics::trickShowEvent(name, "", "button");
+    };
     ChannelDispatch::hooks().statusBarHeight = [](int height) { ScreenUtil::setStatubarHeight(height); };
     GameUtil::bindStore(&engine.store());
     GameUtil::bindClock(&engine.clock());

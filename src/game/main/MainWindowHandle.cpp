@@ -11,6 +11,8 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/analytics/Statistics.h"
+#include "game/data/CashCents.h"
 #include "game/data/GameUtil.h"
 #include "game/data/StoreKeys.h"
 #include "game/frame/AppObjectPool.h"
@@ -78,7 +80,13 @@ void MainWindowHandle::start() {
     if (global && global->autoSaleDiffTimeModel)
         NetworkExtension::showAutoSaleInfo(NetworkManager::Instance(), *global->autoSaleDiffTimeModel);
     initFinger();
+    const std::string home(statisticsPageName(StatisticsPage::home));
+    if (Statistics::launchTime <= 0)
+        Statistics::trickEvent(StatisticsEvent::cold_launch, home, std::nullopt, 0);
+    Statistics::trickEvent(StatisticsEvent::enter_page, home, std::nullopt, 0);
+    if (global) global->startADInitLoad();
     configLocalNotification();
+    if (Global::hooks().initShareScreen) Global::hooks().initShareScreen();
     if (global) global->enterGameSuccess = true;
 }
 
@@ -255,18 +263,16 @@ void MainWindowHandle::checkIfCanDrawRedpacket(protocol::DrawCashItemPtr item) {
                 break;
             }
     if (!item) return;
-    if (user->red_packet < item->amount || infos->total_login_day < item->lgd ||
-        user->satisfaction < item->stf || static_cast<int>(user->level) < item->lvl)
+    if (CashCents::fromYuan(user->red_packet) < CashCents::fromYuan(item->amount) ||
+        infos->total_login_day < item->lgd || user->satisfaction < item->stf ||
+        static_cast<int>(user->level) < item->lvl)
         return;
-    // Every redraw asks again until the tier is marked; one request at a time keeps a burst of
-    // redraws from asking for the same tier twice.
-    if (drawInFlight) return;
-    drawInFlight = true;
-    engine::Ref<MainWindowHandle> self(this);
+    // Every redraw asks again until the tier is marked; the client-wide cash-out guard keeps a burst of
+    // redraws (or the cash-out page) from asking for the same tier twice.
     const float amount = item->amount;
-    NetworkExtension::drawCash(NetworkManager::Instance(), protocol::DrawCashType::redpacket, amount,
-                               [self, item, amount](std::optional<protocol::GamePartInfo> data) {
-                                   if (MainWindowHandle* screen = self.get()) screen->drawInFlight = false;
+    NetworkExtension::drawCash(NetworkManager::Instance(), protocol::DrawCashType::redpacket,
+                               CashCents::fromYuan(amount),
+                               [item, amount](std::optional<protocol::GamePartInfo> data) {
                                    if (!data) return;
                                    item->withdraw = true;
                                    Global* global = Global::instance();

@@ -92,15 +92,31 @@ void NetworkExtension::drawFirst(NetworkManager* manager, const std::string& ecp
          }));
 }
 
-void NetworkExtension::drawCash(NetworkManager* manager, protocol::DrawCashType type, float amount,
+std::weak_ptr<BaseApiModel> NetworkExtension::drawCashRequest;
+
+bool NetworkExtension::drawCashInFlight() {
+    return !drawCashRequest.expired();
+}
+
+bool NetworkExtension::drawCash(NetworkManager* manager, protocol::DrawCashType type,
+                                std::int64_t amountCents,
                                 std::function<void(std::optional<protocol::GamePartInfo>)> callback) {
-    send(manager, GameRequests::drawCashAdd(amount, type, [callback](auto response, auto error) {
-             if (!callback) return;
-             if (error || !response)
-                 callback(std::nullopt);
-             else
-                 callback(response->data);
-         }));
+    if (drawCashInFlight()) {
+        engine::logInfo("cash-out already in flight; request not sent");
+        return false;
+    }
+    const float amount = static_cast<float>(static_cast<double>(amountCents) / 100.0);
+    auto request = GameRequests::drawCashAdd(amount, type, [callback](auto response, auto error) {
+        drawCashRequest.reset();
+        if (!callback) return;
+        if (error || !response)
+            callback(std::nullopt);
+        else
+            callback(response->data);
+    });
+    if (!send(manager, request)) return false;
+    drawCashRequest = request;
+    return true;
 }
 
 void NetworkExtension::updateFieldStatu(

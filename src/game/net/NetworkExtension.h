@@ -1,7 +1,9 @@
 #pragma once
 // The server operations several screens share, each with its own handling of the answer on top of the
 // common error reaction.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 namespace game {
 
 class NetworkManager;
+class BaseApiModel;
 
 class NetworkExtension {
   public:
@@ -39,8 +42,12 @@ class NetworkExtension {
         std::function<void(std::optional<std::vector<protocol::DrawSloganItem>>)> callback);
     static void drawFirst(NetworkManager* manager, const std::string& ecpmStr,
                           std::function<void(bool)> callback);
-    static void drawCash(NetworkManager* manager, protocol::DrawCashType type, float amount,
+    // One cash-out at a time for the whole client: the cash-out pages and the main screen's automatic
+    // red-packet withdrawal share this guard, so a double tap or a redraw never asks for a step twice.
+    // False (and no request) while one is in flight. The amount is sent as whole fen.
+    static bool drawCash(NetworkManager* manager, protocol::DrawCashType type, std::int64_t amountCents,
                          std::function<void(std::optional<protocol::GamePartInfo>)> callback);
+    static bool drawCashInFlight();
     static void updateFieldStatu(NetworkManager* manager, int fieldIndex, protocol::PlantStatu statu,
                                  int cropIndex,
                                  std::function<void(std::optional<protocol::GamePartInfo>, int)> callback);
@@ -65,6 +72,10 @@ class NetworkExtension {
     static int reportedVideoEvent(protocol::ADEventType eventType);
 
     NetworkExtension() = delete;
+
+  private:
+    // The request while the queue holds it: a queue emptied by a logout ends the wait as well.
+    static std::weak_ptr<BaseApiModel> drawCashRequest;
 };
 
 }  // namespace game

@@ -113,8 +113,10 @@ void NetworkManager::handleWebResponse(GameApiModel<T>& model, const std::string
                 actionResult(std::move(response), std::nullopt);
                 return;
             }
+            // The player reads the server's text for players; its technical text goes to the log.
             code = response->ret;
-            errorText = response->msg;
+            engine::logInfo(model.requestPath() + " refused: " + response->msg);
+            errorText = response->show_msg;
         } catch (const std::exception& fault) {
             engine::logWarn(std::string("answer of ") + model.requestPath() +
                             " is not an envelope: " + fault.what());

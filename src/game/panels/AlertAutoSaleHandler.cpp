@@ -17,7 +17,6 @@
 #include "game/net/NetworkManager.h"
 #include "game/panels/AlertHandler.h"
 #include "game/panels/DialogStack.h"
-#include "game/panels/RewardVideo.h"
 #include "protocol/records/CropType.h"
 
 namespace game {
@@ -39,8 +38,9 @@ void AlertAutoSaleHandler::reflect(engine::Reflect<AlertAutoSaleHandler>& r) {
 
 std::string AlertAutoSaleHandler::awayTitle(const protocol::DateDiffTime& t) {
     std::string days = t.days > 0 ? fmt::format("{:02}天", t.days) : std::string();
-    return fmt::format("老板您离开了{}{:02}时{:02}分{:02}秒\n在我的打理下菜市场<color #EB5C41> 累计卖出</color>了", days,
-                       t.hours, t.minutes, t.seconds);
+    return fmt::format(
+        "老板您离开了{}{:02}时{:02}分{:02}秒\n在我的打理下菜市场<color #EB5C41> 累计卖出</color>了", days,
+        t.hours, t.minutes, t.seconds);
 }
 
 void AlertAutoSaleHandler::onEnable() {
@@ -75,7 +75,8 @@ void AlertAutoSaleHandler::start() {
         });
 }
 
-void AlertAutoSaleHandler::refreshData(protocol::AutoSellModel model, const protocol::DateDiffTime& timeSpan) {
+void AlertAutoSaleHandler::refreshData(protocol::AutoSellModel model,
+                                       const protocol::DateDiffTime& timeSpan) {
     total_ = model.total_money;
     if (engine::Label* title = titleLabel.get()) title->setText(awayTitle(timeSpan));
     std::stable_sort(model.items.begin(), model.items.end(),
@@ -88,7 +89,8 @@ void AlertAutoSaleHandler::refreshData(protocol::AutoSellModel model, const prot
         const auto& item = model.items[i];
         if (i < icons.size())
             if (engine::Image* icon = icons[i].get())
-                icon->setSprite(assets.sprite(fmt::format("Images/vegetables/{}", protocol::cropTypeName(item.crop))));
+                icon->setSprite(
+                    assets.sprite(fmt::format("Images/vegetables/{}", protocol::cropTypeName(item.crop))));
         if (i < textLabels.size())
             if (engine::Label* text = textLabels[i].get()) text->setText(fmt::format("+{}", item.money));
     }
@@ -118,13 +120,14 @@ void AlertAutoSaleHandler::doubleAction() {
     if (taken) return;
     MarketHooks::instance().click("double_price");
     engine::Ref<engine::Component> self(this);
-    RewardVideo::show(protocol::ADEventType::AutoSell, total_ * 2, [self](bool playOK) {
-        if (!playOK) return;
-        if (auto* page = dynamic_cast<AlertAutoSaleHandler*>(self.get())) {
-            page->taken = true;
-            page->closePage();
-        }
-    });
+    if (Global* global = Global::instance())
+        global->showRewardAd(protocol::ADEventType::AutoSell, total_ * 2, [self](bool playOK) {
+            if (!playOK) return;
+            if (auto* page = dynamic_cast<AlertAutoSaleHandler*>(self.get())) {
+                page->taken = true;
+                page->closePage();
+            }
+        });
 }
 
 }  // namespace game

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "protocol/records/AutoSellModel.h"
 #include "protocol/records/DateDiffTime.h"
 
@@ -38,7 +38,8 @@ class AlertAutoSaleHandler : public engine::Component {
     void doubleAction();
 
     int total() const { return total_; }
-    // "老板您离开了03时05分09秒\n在我的打理下菜市场<color #EB5C41> 累计卖出</color>了" (days only when above 0).
+    // "老板您离开了03时05分09秒\n在我的打理下菜市场<color #EB5C41> 累计卖出</color>了" (days only when above
+    // 0).
     static std::string awayTitle(const protocol::DateDiffTime& timeSpan);
 
     void start() override;

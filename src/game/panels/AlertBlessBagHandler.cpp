@@ -6,7 +6,6 @@
 #include "game/market/MarketHooks.h"
 #include "game/market/PropHandler.h"
 #include "game/panels/AlertHandler.h"
-#include "game/panels/RewardVideo.h"
 
 namespace game {
 
@@ -60,15 +59,17 @@ void AlertBlessBagHandler::blessClicked() {
 void AlertBlessBagHandler::openBlessBag() {
     MarketHooks::instance().click("get_blessing_bag");
     engine::Ref<engine::Component> self(this);
-    RewardVideo::show(protocol::ADEventType::BlessBag, Global::gameConfig.video_money, [self](bool playOK) {
-        if (!playOK) return;
-        auto* bag = dynamic_cast<AlertBlessBagHandler*>(self.get());
-        if (!bag) return;
-        if (AlertHandler* handler = bag->alertHandler.get())
-            handler->close();
-        else
-            engine::destroyImmediate(&bag->node());
-    });
+    if (Global* global = Global::instance())
+        global->showRewardAd(protocol::ADEventType::BlessBag, Global::gameConfig.video_money,
+                             [self](bool playOK) {
+                                 if (!playOK) return;
+                                 auto* bag = dynamic_cast<AlertBlessBagHandler*>(self.get());
+                                 if (!bag) return;
+                                 if (AlertHandler* handler = bag->alertHandler.get())
+                                     handler->close();
+                                 else
+                                     engine::destroyImmediate(&bag->node());
+                             });
 }
 
 }  // namespace game

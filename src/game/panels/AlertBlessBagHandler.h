@@ -2,8 +2,8 @@
 // The bless bag: both the bag waiting in the market (BlessBag, tapped to open its dialog) and the
 // dialog that opens it with a video (AlertBlessBag). On both the light rays "ShineBg" behind it turn.
 // The bag's tap frees its market slot and removes the bag, once, before the dialog opens.
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "game/market/BlessBagSlot.h"
 
 namespace engine {

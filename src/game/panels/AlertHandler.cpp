@@ -17,7 +17,6 @@
 #include "game/net/NetworkExtension.h"
 #include "game/net/NetworkManager.h"
 #include "game/panels/DialogStack.h"
-#include "game/panels/RewardVideo.h"
 #include "game/platform/PlatformManager.h"
 
 namespace game {
@@ -99,8 +98,10 @@ void AlertHandler::fillTexts() {
             break;
         case GameAsset::AlertAutoSale: {
             analytics.show("use_automatic_cashier");
-            protocol::FacilityPtr cashier = state ? GameInfosOps::getUsingFacility(*state, config, 0) : nullptr;
-            setText(infoLabel2, fmt::format("<#EB5C41>自动卖菜，收银</color>{}分钟", cashier ? cashier->gain_value : 0));
+            protocol::FacilityPtr cashier =
+                state ? GameInfosOps::getUsingFacility(*state, config, 0) : nullptr;
+            setText(infoLabel2,
+                    fmt::format("<#EB5C41>自动卖菜，收银</color>{}分钟", cashier ? cashier->gain_value : 0));
             const int times = state ? state->auto_cash_times : 0;
             setText(infoLabel, times > 0 ? fmt::format("今日剩余{}次", times) : std::string(kUsedUp));
             break;
@@ -120,7 +121,8 @@ void AlertHandler::fillTexts() {
             if (times > 0)
                 setText(infoLabel, fmt::format("今日剩余{}次", times));
             else
-                setText(infoLabel, config.ripe_soon_no_text.empty() ? std::string(kUsedUp) : config.ripe_soon_no_text);
+                setText(infoLabel,
+                        config.ripe_soon_no_text.empty() ? std::string(kUsedUp) : config.ripe_soon_no_text);
             break;
         }
         case GameAsset::AlertFirstRedpacket: {
@@ -163,12 +165,14 @@ void AlertHandler::innerClickAction() {
             return;
         case GameAsset::AlertCancellation:
             PlatformManager::instance().CopyTextToClipboard(config.qq_number, {});
-            if (Global* global = Global::instance()) global->showToast("复制成功，快去加群联系客服吧~", false);
+            if (Global* global = Global::instance())
+                global->showToast("复制成功，快去加群联系客服吧~", false);
             return;
         case GameAsset::AlertAutoSale:
             analytics.click("use_automatic_cashier");
             if (!state || state->auto_cash_times <= 0) return;
-            playVideo(static_cast<int>(ADEventType::AutoCashier), config.video_money, ADEventType::AutoCashier);
+            playVideo(static_cast<int>(ADEventType::AutoCashier), config.video_money,
+                      ADEventType::AutoCashier);
             return;
         case GameAsset::AlertVideoGainCash: {
             analytics.click("get_more_money");
@@ -197,13 +201,15 @@ void AlertHandler::innerClickAction() {
         case GameAsset::AlertSatisfaction: {
             close();
             Global* global = Global::instance();
-            if (auto* screen = global ? dynamic_cast<MainWindowHandle*>(global->mainWindowHandler.get()) : nullptr)
+            if (auto* screen =
+                    global ? dynamic_cast<MainWindowHandle*>(global->mainWindowHandler.get()) : nullptr)
                 screen->showUnlockProp();
             return;
         }
         case GameAsset::AlertCallCustomer:
             analytics.click("use_to_get_customers");
-            playVideo(static_cast<int>(ADEventType::CallCustomer), config.video_money, ADEventType::CallCustomer);
+            playVideo(static_cast<int>(ADEventType::CallCustomer), config.video_money,
+                      ADEventType::CallCustomer);
             return;
         default:
             return;
@@ -213,11 +219,14 @@ void AlertHandler::innerClickAction() {
 void AlertHandler::playVideo(int eventType, int money, std::any result) {
     engine::Ref<engine::Component> self(this);
     PageCallback callback = dismissCallback;
-    RewardVideo::show(static_cast<ADEventType>(eventType), money, [self, callback, result](bool playOK) {
-        if (!playOK) return;
-        if (auto* handler = dynamic_cast<AlertHandler*>(self.get())) handler->close();
-        if (callback) callback(result);
-    });
+    if (Global* global = Global::instance())
+        global->showRewardAd(static_cast<ADEventType>(eventType), money,
+                             [self, callback, result](bool playOK) {
+                                 if (!playOK) return;
+                                 if (auto* handler = dynamic_cast<AlertHandler*>(self.get()))
+                                     handler->close();
+                                 if (callback) callback(result);
+                             });
 }
 
 void AlertHandler::inviteAdd() {
@@ -234,7 +243,8 @@ void AlertHandler::inviteAdd() {
     PageCallback callback = dismissCallback;
     manager->addRequest(GameRequests::inviteAdd(field->text(), [self, callback](auto response, auto error) {
         if (error || !response) return;  // the request layer shows the message; the dialog stays
-        if (Global::userModel) Global::userModel->invite_mid = response->data.mid > 0 ? response->data.mid : 55058;
+        if (Global::userModel)
+            Global::userModel->invite_mid = response->data.mid > 0 ? response->data.mid : 55058;
         if (auto* handler = dynamic_cast<AlertHandler*>(self.get())) handler->close();
         if (callback) callback(true);
     }));
@@ -244,7 +254,8 @@ void AlertHandler::close() {
     if (Global* global = Global::instance()) global->playAudio(GameAudioType::click);
     engine::Node* pageNode = &node();
     if (page_ == GameAsset::AlertCrop) {
-        if (AppObjectPool* pool = AppObjectPool::Instance()) pool->storeObject(pageNode, GameAsset::AlertCrop, false);
+        if (AppObjectPool* pool = AppObjectPool::Instance())
+            pool->storeObject(pageNode, GameAsset::AlertCrop, false);
     } else {
         engine::destroyImmediate(pageNode);
     }

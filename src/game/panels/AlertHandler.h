@@ -27,8 +27,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "game/frame/GameAsset.h"
 #include "game/frame/PageHandlers.h"
 

@@ -8,7 +8,6 @@
 #include "game/net/NetworkExtension.h"
 #include "game/net/NetworkManager.h"
 #include "game/panels/AlertHandler.h"
-#include "game/panels/RewardVideo.h"
 
 namespace game {
 
@@ -46,7 +45,8 @@ void AlertRewardHandller::directAction() {
     PageCallback done = callback;
     closePage();
     if (done) done(money);
-    if (reward && reward->eventType != ADEventType::DailyTask && reward->eventType != ADEventType::AchievementTask)
+    if (reward && reward->eventType != ADEventType::DailyTask &&
+        reward->eventType != ADEventType::AchievementTask)
         NetworkExtension::userUpdate(NetworkManager::Instance(), reward->eventType, money, {});
 }
 
@@ -59,11 +59,12 @@ void AlertRewardHandller::doubleAction() {
     const int doubled = model->money * 2;
     engine::Ref<engine::Component> self(this);
     PageCallback done = callback;
-    RewardVideo::show(model->eventType, doubled, [self, done, doubled](bool playOK) {
-        if (!playOK) return;
-        if (auto* page = dynamic_cast<AlertRewardHandller*>(self.get())) page->closePage();
-        if (done) done(doubled);
-    });
+    if (Global* global = Global::instance())
+        global->showRewardAd(model->eventType, doubled, [self, done, doubled](bool playOK) {
+            if (!playOK) return;
+            if (auto* page = dynamic_cast<AlertRewardHandller*>(self.get())) page->closePage();
+            if (done) done(doubled);
+        });
 }
 
 }  // namespace game

@@ -3,8 +3,8 @@
 // credited by the task operation, so their plain button sends nothing to the server.
 #include <optional>
 
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "game/frame/PageHandlers.h"
 #include "game/panels/AlertRewardModel.h"
 

@@ -10,7 +10,9 @@
 namespace game {
 
 void PanelFrame::reflect(engine::Reflect<PanelFrame>& r) {
-    r.field("title", &PanelFrame::title).field("showClose", &PanelFrame::showClose).method("closePage", &PanelFrame::closePage);
+    r.field("title", &PanelFrame::title)
+        .field("showClose", &PanelFrame::showClose)
+        .method("closePage", &PanelFrame::closePage);
 }
 
 void PanelFrame::awake() {

@@ -1,7 +1,7 @@
 #include "game/panels/PanelPages.h"
 
-#include "game/frame/PageHandlers.h"
 #include "engine/core/Log.h"
+#include "game/frame/PageHandlers.h"
 #include "game/net/AutoSaleInfo.h"
 #include "game/panels/AlertAutoSaleHandler.h"
 #include "game/panels/AlertHandler.h"
@@ -18,25 +18,28 @@ void PanelPages::install() {
           GameAsset::AlertMatureFast, GameAsset::AlertFirstRedpacket, GameAsset::AlertSatisfaction,
           GameAsset::AlertBlessBag, GameAsset::AlertCallCustomer, GameAsset::AlertAboutMe,
           GameAsset::AlertInputInviteCode, GameAsset::AlertCancellation})
-        handlers.setConfigure(page, [](engine::Node& node, const PageParam& param, const PageCallback& callback) {
-            if (auto* handler = node.getComponent<AlertHandler>()) handler->configData(param, callback);
+        handlers.setConfigure(page,
+                              [](engine::Node& node, const PageParam& param, const PageCallback& callback) {
+                                  if (auto* handler = node.getComponent<AlertHandler>())
+                                      handler->configData(param, callback);
+                              });
+    handlers.setConfigure(
+        GameAsset::AlertReward, [](engine::Node& node, const PageParam& param, const PageCallback& callback) {
+            const auto* model = std::any_cast<AlertRewardModel>(&param);
+            if (auto* handler = node.getComponent<AlertRewardHandller>())
+                handler->refreshRewardData(model ? std::optional<AlertRewardModel>(*model) : std::nullopt,
+                                           callback);
         });
-    handlers.setConfigure(GameAsset::AlertReward, [](engine::Node& node, const PageParam& param,
-                                                     const PageCallback& callback) {
-        const auto* model = std::any_cast<AlertRewardModel>(&param);
-        if (auto* handler = node.getComponent<AlertRewardHandller>())
-            handler->refreshRewardData(model ? std::optional<AlertRewardModel>(*model) : std::nullopt, callback);
-    });
-    handlers.setConfigure(GameAsset::AlertAutoSaleInfo, [](engine::Node& node, const PageParam& param,
-                                                           const PageCallback&) {
-        const auto* info = std::any_cast<AutoSaleInfo>(&param);
-        auto* handler = node.getComponent<AlertAutoSaleHandler>();
-        if (!info || !handler) {
-            engine::logError("the away-earnings page opened without its takings");
-            return;
-        }
-        handler->refreshData(info->model, info->timeSpan);
-    });
+    handlers.setConfigure(GameAsset::AlertAutoSaleInfo,
+                          [](engine::Node& node, const PageParam& param, const PageCallback&) {
+                              const auto* info = std::any_cast<AutoSaleInfo>(&param);
+                              auto* handler = node.getComponent<AlertAutoSaleHandler>();
+                              if (!info || !handler) {
+                                  engine::logError("the away-earnings page opened without its takings");
+                                  return;
+                              }
+                              handler->refreshData(info->model, info->timeSpan);
+                          });
 }
 
 }  // namespace game

@@ -40,12 +40,11 @@ void GallerySamples::prepareState(const std::string& assetRoot) {
               {"yuanbao", 1.5},
               {"satisfaction", 68},
               {"level", 6},
-              {"gameInfos",
-               Json{{"facility", facilities},
-                    {"auto_cash_times", 3},
-                    {"ripe_soon_times", 2},
-                    {"total_login_day", 3},
-                    {"crop", Json{{"index", 0}, {"unlock_max", 5}, {"use", 0}}}}}};
+              {"gameInfos", Json{{"facility", facilities},
+                                 {"auto_cash_times", 3},
+                                 {"ripe_soon_times", 2},
+                                 {"total_login_day", 3},
+                                 {"crop", Json{{"index", 0}, {"unlock_max", 5}, {"use", 0}}}}}};
     try {
         Global::userModel = std::make_shared<protocol::UserModel>(user.get<protocol::UserModel>());
     } catch (const std::exception& error) {

@@ -95,7 +95,8 @@ class MenuItemsHandler : public engine::Component {
         } catch (const std::exception&) {
             return;
         }
-        if (i < 0 || static_cast<std::size_t>(i) >= items.size() || !items[static_cast<std::size_t>(i)]) return;
+        if (i < 0 || static_cast<std::size_t>(i) >= items.size() || !items[static_cast<std::size_t>(i)])
+            return;
         std::shared_ptr<MenuModel> item = items[static_cast<std::size_t>(i)];
         item->selected = true;
         if (preselectedItem) {

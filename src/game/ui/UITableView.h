@@ -70,7 +70,8 @@ class UITableView : public engine::Component {
             cellContainer_ = engine::Ref<engine::Node>(scroll->content());
             engine::Ref<engine::Component> self(this);
             scroll->onValueChanged().addListener([self](engine::Vec2 position) {
-                if (auto* table = dynamic_cast<UITableView<T>*>(self.get())) table->ScrollViewDidScroll(position);
+                if (auto* table = dynamic_cast<UITableView<T>*>(self.get()))
+                    table->ScrollViewDidScroll(position);
             });
             direction_ = scroll->horizontal() ? ScrollDirection::Horizontal : ScrollDirection::Vertical;
         }
@@ -161,8 +162,8 @@ class UITableView : public engine::Component {
         engine::Node* content = cellContainer_.get();
         if (!content || totalScrollDistance_ < 1) return;
         if (engine::ScrollRect* scroll = scrollRect_.get()) scroll->stopMovement();
-        const float target =
-            std::clamp(leadingInset() + positions_[static_cast<std::size_t>(index)], 0.f, totalScrollDistance_);
+        const float target = std::clamp(leadingInset() + positions_[static_cast<std::size_t>(index)], 0.f,
+                                        totalScrollDistance_);
         engine::Vec2& p = content->rectLayout().anchoredPosition;
         if (vertical())
             p.y = target;
@@ -245,7 +246,8 @@ class UITableView : public engine::Component {
             cell = row->getComponent<Cell<T>>();
             if (!cell) {
                 const std::string templateName = CellTemplate.substr(CellTemplate.rfind('/') + 1);
-                engine::logError(fmt::format("Cell<{}> component not found in {}.", game::typeName<T>(), templateName));
+                engine::logError(
+                    fmt::format("Cell<{}> component not found in {}.", game::typeName<T>(), templateName));
                 engine::destroyImmediate(row);
                 return;
             }
@@ -258,8 +260,8 @@ class UITableView : public engine::Component {
         try {
             cell->UpdateContent(items_[static_cast<std::size_t>(index)]);
         } catch (const std::exception& error) {
-            engine::logError(fmt::format("row {} of {} could not show its item: {}", index, node().name(),
-                                         error.what()));
+            engine::logError(
+                fmt::format("row {} of {} could not show its item: {}", index, node().name(), error.what()));
         }
         engine::Node& row = cell->node();
         row.setLocalScale({1, 1, 1});

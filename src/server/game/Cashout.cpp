@@ -160,7 +160,10 @@ Json Cashout::drawSlogan(PlayerTurn& turn, const Params& params) {
     for (const auto& row : turn.storage.recentWithdrawals(after, turn.content.rules().sloganCount)) {
         const std::string name = row.nick.empty() ? "玩家" + std::to_string(row.mid) : row.nick;
         Json item = Json::object();
-        item["url"] = row.image;
+        PlayerState who;
+        who.mid = row.mid;
+        who.image = row.image;
+        item["url"] = Views::avatarUrl(turn.options, who);
         item["text"] = name + "成功提现" + yuanText(row.amount) + "元";
         items.push_back(std::move(item));
     }
@@ -178,7 +181,12 @@ Json Cashout::inviteAdd(PlayerTurn& turn, const Params& params) {
     const auto inviter = turn.storage.findPlayerByInviteCode(code);
     if (!inviter || *inviter == s.mid) throw ApiError(ErrorCode::InviteCodeErr, "unknown code", "邀请码无效");
     PlayerState other = turn.storage.loadPlayer(*inviter);
-    if (other.inviteMid == s.mid) throw ApiError(ErrorCode::InviteCodeErr, "mutual invitation", "邀请码无效");
+    // Only a newcomer can be brought in: an account older than the inviter's (or as old) was not
+    // invited by it, whatever code it types.
+    const bool newer = s.createdMs > other.createdMs || (s.createdMs == other.createdMs && s.mid > other.mid);
+    if (!newer)
+        throw ApiError(ErrorCode::InviteCodeErr, "invitee is not newer than the inviter",
+                       "只有新用户才能填写邀请码");
     s.inviteMid = *inviter;
     Json j = Json::object();
     j["mid"] = *inviter;
@@ -189,7 +197,7 @@ Json Cashout::inviteFriend(PlayerTurn& turn) {
     Json items = Json::array();
     for (const auto mid : turn.storage.invitees(turn.state.mid)) {
         try {
-            items.push_back(Views::friendOf(turn.storage.loadPlayer(mid)));
+            items.push_back(Views::friendOf(turn.options, turn.storage.loadPlayer(mid)));
         } catch (const std::invalid_argument&) {
             // A damaged friend record is left out of the list rather than failing it.
         }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "server/game/PublicPages.h"
+
 namespace server {
 
 using protocol::Json;
@@ -98,7 +100,7 @@ Json Views::userModel(const PlayerTurn& turn, const std::string& token, bool fir
     j["nick"] = s.nick;
     j["mid"] = s.mid;
     j["role"] = s.role;
-    j["image"] = s.image;
+    j["image"] = avatarUrl(turn.options, s);
     j["level"] = fromCents(s.levelHundredths);
     j["token"] = token;
     j["status"] = 0;
@@ -128,11 +130,17 @@ Json Views::normalResult(const PlayerTurn& turn) {
     return j;
 }
 
-Json Views::friendOf(const PlayerState& invitee) {
+std::string Views::avatarUrl(const ServiceOptions& options, const PlayerState& s) {
+    // A player without a WeChat picture gets the one the server draws for it, so avatars are real
+    // pictures everywhere they are shown.
+    return s.image.empty() ? options.publicBaseUrl + PublicPages::avatarPath(s.mid) : s.image;
+}
+
+Json Views::friendOf(const ServiceOptions& options, const PlayerState& invitee) {
     Json j = Json::object();
     j["mid"] = invitee.mid;
     j["nick"] = invitee.nick;
-    j["image"] = invitee.image;
+    j["image"] = avatarUrl(options, invitee);
     j["amount"] = fromCents(invitee.earnedForInviter);
     j["active"] = invitee.activated;
     j["first_time"] = invitee.createdMs;

@@ -4,6 +4,7 @@
 
 #include "protocol/Json.h"
 #include "server/game/PlayerTurn.h"
+#include "server/game/ServiceOptions.h"
 
 namespace server {
 
@@ -16,7 +17,9 @@ class Views {
     static protocol::Json userModel(const PlayerTurn& turn, const std::string& token, bool firstLogin);
     static protocol::Json normalResult(const PlayerTurn& turn);
     static protocol::Json redPacketTiers(const PlayerTurn& turn);
-    static protocol::Json friendOf(const PlayerState& invitee);
+    static protocol::Json friendOf(const ServiceOptions& options, const PlayerState& invitee);
+    // The player's picture: its own, or the one this server draws for it.
+    static std::string avatarUrl(const ServiceOptions& options, const PlayerState& state);
 };
 
 }  // namespace server

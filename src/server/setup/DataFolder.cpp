@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "protocol/wire/VersionText.h"
+
 #include "server/game/Accounts.h"
 #include "server/setup/Certificate.h"
 
@@ -59,6 +61,37 @@ void DataFolder::writeFileAtomically(const std::filesystem::path& file, const st
     std::error_code error;
     std::filesystem::rename(temp, file, error);
     if (error) throw SetupError("cannot replace " + file.string() + ": " + error.message());
+}
+
+protocol::Json DataFolder::announcedVersion() const {
+    Json announced = settings_.version;
+    const std::string configured = announced.contains("version") && announced["version"].is_string()
+                                       ? announced["version"].get<std::string>()
+                                       : "";
+    std::string newest = configured;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(installerDir(), error)) {
+        const std::string name = entry.path().filename().string();
+        constexpr std::string_view prefix = "vegstall-", suffix = ".apk";
+        if (!entry.is_regular_file(error) || !name.starts_with(prefix) || !name.ends_with(suffix)) continue;
+        const std::string version = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (!protocol::VersionText::parts(version)) continue;
+        if (newest.empty() || protocol::VersionText::isNewer(version, newest)) newest = version;
+    }
+    if (newest == configured) return announced;
+    announced["version"] = newest;
+    announced["download_url"] = "";
+    std::ifstream log(installerDir() / ("vegstall-" + newest + ".txt"));
+    std::string text(4096, '\0');
+    log.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(log ? text.size() : static_cast<std::size_t>(std::max<std::streamsize>(0, log.gcount())));
+    try {
+        (void)Json(text).dump();  // a change log that is not UTF-8 would break every answer carrying it
+        announced["log"] = text;
+    } catch (const Json::exception&) {
+        announced["log"] = "";
+    }
+    return announced;
 }
 
 void DataFolder::prepare() {

@@ -50,6 +50,11 @@ class DataFolder {
     std::filesystem::path clientSettingsFile() const { return dir_ / "client-settings.json"; }
     std::filesystem::path portFile() const { return dir_ / "port"; }
 
+    // The version the server announces: the settings' record, or a newer installer dropped into the
+    // installer folder as "vegstall-<version>.apk" (its change log beside it as "vegstall-<version>.txt"),
+    // whose download link the service then fills in.
+    protocol::Json announcedVersion() const;
+
     void writeClientSettings(int port) const;
     void writePort(int port) const;
 

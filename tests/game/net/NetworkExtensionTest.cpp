@@ -253,6 +253,9 @@ TEST_F(NetworkExtensionOps, AutomaticSaleTakingsOpenOnePageAndRebuildTheShelves)
     game::Global& global = *game::Global::instance();
     global.showGamePage(game::GameAsset::GameMain);
     ASSERT_NE(global.mainCanvasTrans.get(), nullptr);
+    app.frames(2);  // the screen's start reports its launch and page: answered, not looked at here
+    while (!app.http().pending().empty()) app.http().reply(0, {200, okEnvelope(), ""});
+    app.frames(2);
     std::vector<game::AutoSaleInfo> shown;
     game::PageHandlers::instance().setConfigure(
         game::GameAsset::AlertAutoSaleInfo,
@@ -290,6 +293,31 @@ TEST_F(NetworkExtensionOps, AutomaticSaleTakingsOpenOnePageAndRebuildTheShelves)
     EXPECT_EQ(shown.size(), 2u) << "nothing sold while away shows nothing";
     NetworkExtension::shelvesRebuilt() = {};
     game::PageHandlers::instance().setConfigure(game::GameAsset::AlertAutoSaleInfo, {});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetworkExtensionOps, OneCashOutInFlightForTheWholeClient) {
+    std::vector<bool> answered;
+    const auto record = [&](std::optional<protocol::GamePartInfo> data) {
+        answered.push_back(data.has_value());
+    };
+    EXPECT_TRUE(NetworkExtension::drawCash(&manager(), protocol::DrawCashType::yuanbao, 57, record));
+    EXPECT_FALSE(NetworkExtension::drawCash(&manager(), protocol::DrawCashType::redpacket, 150, record))
+        << "a second tap, or the main screen's automatic withdrawal, waits for the first";
+    app.frame();
+    ASSERT_EQ(app.http().sent().size(), 1u);
+    EXPECT_EQ(app.http().sent()[0].body, R"({"amount":0.57,"type":0})") << "57 fen go out as 0.57";
+    answer({200, nettest::refusal(63, "balance too low", "元宝余额不足"), ""});
+    EXPECT_EQ(answered, std::vector<bool>{false});
+    EXPECT_FALSE(NetworkExtension::drawCashInFlight());
+
+    EXPECT_TRUE(NetworkExtension::drawCash(&manager(), protocol::DrawCashType::redpacket, 150, record));
+    manager().sendList.clear();  // a logout empties the queue: the wait ends with it
+    manager().receiveList.clear();
+    EXPECT_FALSE(NetworkExtension::drawCashInFlight());
 }
 
 }  // namespace

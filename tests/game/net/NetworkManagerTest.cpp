@@ -284,7 +284,7 @@ TEST_F(NetworkManagerQueue, ARequestInFlightWhenTheExecutorGoesIsNeverAnswered) 
     EXPECT_EQ(out.calls, 0);
 }
 
-TEST_F(NetworkManagerQueue, DirectRequestsCarryTheEnvelopeMsgNotShowMsg) {
+TEST_F(NetworkManagerQueue, DirectRequestsShowThePlayerTextAndLogTheTechnicalOne) {
     std::optional<NetError> error;
     bool hadEnvelope = false;
     auto request = std::make_shared<GameApiModel<NormalResult>>(GameApi(ApiType::inviteGet));
@@ -298,9 +298,10 @@ TEST_F(NetworkManagerQueue, DirectRequestsCarryTheEnvelopeMsgNotShowMsg) {
     answer({200, nettest::refusal(55, "invite code wrong", "邀请码错误"), ""});
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, 55);
-    EXPECT_EQ(error->msg, "invite code wrong");
+    EXPECT_EQ(error->msg, "邀请码错误");
     EXPECT_TRUE(hadEnvelope);
-    EXPECT_EQ(toast(), "invite code wrong");
+    EXPECT_EQ(toast(), "邀请码错误");
+    EXPECT_TRUE(app.log().contains("invite code wrong"));
 }
 
 TEST_F(NetworkManagerQueue, DirectRequestSuccessAndTransportFailure) {

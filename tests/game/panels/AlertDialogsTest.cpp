@@ -27,9 +27,17 @@ const PageCase kPages[] = {
     {GameAsset::AlertMatureFast, "AlertMatureFast", {}, "Panel/Times", "今日次数已用完，明日再来~"},
     {GameAsset::AlertFirstRedpacket, "AlertFirstRedpacket", 0.3f, "Panel/Amount", "<size=60>0.3</size> 元"},
     {GameAsset::AlertSatisfaction, "AlertSatisfaction", {}, "Panel/Score/Value", "42"},
-    {GameAsset::AlertCallCustomer, "AlertCallCustomer", {}, "Panel/Offer", "<#EB5C41>一键招揽</color>5个客人"},
+    {GameAsset::AlertCallCustomer,
+     "AlertCallCustomer",
+     {},
+     "Panel/Offer",
+     "<#EB5C41>一键招揽</color>5个客人"},
     {GameAsset::AlertBlessBag, "AlertBlessBag", {}, "Panel/Hint", "福袋里装着金币，打开看看吧"},
-    {GameAsset::AlertInputInviteCode, "AlertInputInviteCode", {}, "Panel/Hint", "填写好友的邀请码，和好友一起赚红包"},
+    {GameAsset::AlertInputInviteCode,
+     "AlertInputInviteCode",
+     {},
+     "Panel/Hint",
+     "填写好友的邀请码，和好友一起赚红包"},
     {GameAsset::AlertCancellation, "AlertCancellation", {}, "Panel/Inner/Info", "注销后数据无法恢复"},
     {GameAsset::AlertReward, "AlertReward", game::AlertRewardModel(protocol::ADEventType::DailyTask, 200),
      "Panel/Reward/Amount", "200"},
@@ -76,7 +84,8 @@ TEST(AlertDialogs, EscapeClosesTheTopmostDialogOnlyAndNothingOnTheBareScreen) {
     f.app.pressBack();
     f.app.frames(2);
     EXPECT_NE(f.screen(), nullptr);
-    EXPECT_FALSE(f.app.log().contains("再点一次，退出到桌面")) << "the desktop keeps ignoring it on the bare screen";
+    EXPECT_FALSE(f.app.log().contains("再点一次，退出到桌面"))
+        << "the desktop keeps ignoring it on the bare screen";
 }
 
 TEST(AlertDialogs, ClosingTheLastOfTwoDialogsPlaysTheWaitingUnlockEffects) {

@@ -18,9 +18,10 @@ inline Json dialogConfig() {
     config["ripe_soon_no_text"] = "";
     config["qq_number"] = "123456789";
     config["cacellation_desc"] = "注销后数据无法恢复";
-    config["facility"] = Json::array({Json{{"title", "收银台"},
-                                           {"items", Json::array({Json{{"id", 0}, {"gain_value", 5}, {"type_index", 0}},
-                                                                  Json{{"id", 1}, {"gain_value", 10}, {"type_index", 0}}})}}});
+    config["facility"] =
+        Json::array({Json{{"title", "收银台"},
+                          {"items", Json::array({Json{{"id", 0}, {"gain_value", 5}, {"type_index", 0}},
+                                                 Json{{"id", 1}, {"gain_value", 10}, {"type_index", 0}}})}}});
     return config;
 }
 
@@ -35,11 +36,13 @@ inline Json dialogInfos() {
 class DialogFixture : public maintest::MainScreenFixture {
   public:
     explicit DialogFixture(int role = 1)
-        : MainScreenFixture([&] {
-              Json user = logintest::userJson("tok", role);
-              user["satisfaction"] = 42;
-              return user;
-          }(), dialogInfos(), dialogConfig()) {}
+        : MainScreenFixture(
+              [&] {
+                  Json user = logintest::userJson("tok", role);
+                  user["satisfaction"] = 42;
+                  return user;
+              }(),
+              dialogInfos(), dialogConfig()) {}
 
     game::Global& global() { return *game::Global::instance(); }
     static std::string pagePath(const std::string& page) { return "GameMain/MainCanvas/" + page; }

@@ -21,7 +21,8 @@ struct Stage {
         canvas->rectLayout();
         canvas->addComponent<engine::Canvas>();
     }
-    engine::Node* element(const std::string& name, engine::Vec2 position = {0, 0}, engine::Node* parent = nullptr) {
+    engine::Node* element(const std::string& name, engine::Vec2 position = {0, 0},
+                          engine::Node* parent = nullptr) {
         engine::Node* n = (parent ? parent : canvas)->createChild(name);
         n->rectLayout().sizeDelta = {200, 100};
         n->rectLayout().anchoredPosition = position;
@@ -102,7 +103,8 @@ TEST(UnderLineTextScript, UnderlinesItsTextOnceAndMakesItClickable) {
     auto* line = text->findChild("Underline")->getComponent<engine::Label>();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->text().find_first_not_of('_'), std::string::npos);
-    EXPECT_EQ(line->node().getComponent<game::UnderLineTextScript>(), nullptr) << "the line does not underline itself";
+    EXPECT_EQ(line->node().getComponent<game::UnderLineTextScript>(), nullptr)
+        << "the line does not underline itself";
     EXPECT_EQ(line->node().childCount(), 0u);
 
     int opened = 0;
@@ -144,7 +146,9 @@ struct TabStage : Stage {
         content = app.scene().createNode("TabContent")->addComponent<TabContent>();
         app.frame();
     }
-    engine::Image* image(int i) const { return canvas->findChild("Tabs/" + std::to_string(i))->getComponent<engine::Image>(); }
+    engine::Image* image(int i) const {
+        return canvas->findChild("Tabs/" + std::to_string(i))->getComponent<engine::Image>();
+    }
 };
 
 }  // namespace

@@ -19,22 +19,25 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, error);
 }
 
-LiveServer::LiveServer(const std::filesystem::path& dataDir) : folder_(dataDir) {
+LiveServer::LiveServer(const std::filesystem::path& dataDir,
+                       const std::function<void(FrontEndOptions&)>& tune, const std::string& database)
+    : folder_(dataDir) {
     folder_.prepare();
-    db_ = std::make_unique<Database>(folder_.databaseFile().string());
-    storage_ = std::make_unique<Storage>(*db_);
-    storage_->migrate();
+    store_ = openStore(database, folder_.databaseFile().string());
+    store_->migrate();
     ServiceOptions options;
     options.devToken = folder_.settings().devToken;
     options.testVideoAdId = folder_.settings().testVideoAdId;
-    options.versionInfo = folder_.settings().version;
-    service_ = std::make_unique<GameService>(*storage_, defaultContent(), options);
+    options.versionInfo = folder_.announcedVersion();
+    service_ = std::make_unique<GameService>(*store_, defaultContent(), options);
     FrontEndOptions front;
     front.certFile = folder_.certFile();
     front.keyFile = folder_.keyFile();
     front.signKey = folder_.settings().signKey;
     front.installerDir = folder_.installerDir();
-    front.threads = 2;
+    front.workers = 2;
+    front.ioThreads = 1;
+    if (tune) tune(front);
     front_ = std::make_unique<HttpFrontEnd>(*service_, front);
     port_ = front_->bind("127.0.0.1", 0);
     service_->setPublicBase("https://127.0.0.1:" + std::to_string(port_));
@@ -42,7 +45,33 @@ LiveServer::LiveServer(const std::filesystem::path& dataDir) : folder_(dataDir) 
 }
 
 LiveServer::~LiveServer() {
+    stop();
+}
+
+void LiveServer::stop() {
     front_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+LiveServer::RulesHold::RulesHold(Store& store) {
+    thread_ = std::thread([this, &store] {
+        store.transact([this](Storage&) {
+            std::unique_lock lock(mutex_);
+            holding_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        });
+    });
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return holding_; });
+}
+
+LiveServer::RulesHold::~RulesHold() {
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    changed_.notify_all();
     thread_.join();
 }
 
