@@ -97,11 +97,13 @@ class ServerProcess {
 // One player on one kept-alive connection, with blocking calls.
 class Client {
   public:
-    Client(net::ssl::context& tls, int port, std::string key) : stream_(io_, tls), port_(port), key_(std::move(key)) {}
+    Client(net::ssl::context& tls, int port, std::string key)
+        : stream_(io_, tls), port_(port), key_(std::move(key)) {}
 
     bool connect() {
         beast::error_code ec;
-        stream_.next_layer().connect({net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)}, ec);
+        stream_.next_layer().connect({net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)},
+                                     ec);
         if (ec) return false;
         stream_.next_layer().set_option(net::ip::tcp::no_delay(true), ec);
         stream_.handshake(net::ssl::stream_base::client, ec);
@@ -124,8 +126,8 @@ class Client {
         http::request<http::string_body> request{http::verb::post, std::string(protocol::apiPath(api)), 11};
         request.set(http::field::host, "127.0.0.1");
         request.set(http::field::content_type, protocol::kPlainContentType);
-        for (const auto& [name, value] : protocol::signatureHeaders(key_, body, std::chrono::system_clock::now(),
-                                                                    protocol::randomTraceId()))
+        for (const auto& [name, value] : protocol::signatureHeaders(
+                 key_, body, std::chrono::system_clock::now(), protocol::randomTraceId()))
             request.set(name, value);
         request.set("X-Token-Id", token);
         request.body() = body;
@@ -195,7 +197,8 @@ PhaseFigures runPhase(std::vector<std::unique_ptr<Client>>& clients, double seco
     const std::size_t n = clients.size();
     std::vector<ClientTally> tallies(n);
     const auto start = Clock::now() + std::chrono::milliseconds(50);
-    const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto end =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < n; ++i) {
         threads.emplace_back([&, i] {
@@ -210,7 +213,8 @@ PhaseFigures runPhase(std::vector<std::unique_ptr<Client>>& clients, double seco
                 const auto done = Clock::now();
                 if (!clients[i]->alive() && done < end) {
                     // A broken connection waits out the phase: it is the client's lost time.
-                    tally.latenciesMs.push_back(std::chrono::duration<double, std::milli>(end - sent).count());
+                    tally.latenciesMs.push_back(
+                        std::chrono::duration<double, std::milli>(end - sent).count());
                     ++tally.failed;
                     break;
                 }
@@ -233,7 +237,8 @@ PhaseFigures runPhase(std::vector<std::unique_ptr<Client>>& clients, double seco
         fewest = std::min(fewest, tally.answered);
         if (tally.answered > 0) ++figures.clientsAnswered;
         figures.failed += tally.failed;
-        figures.latenciesMs.insert(figures.latenciesMs.end(), tally.latenciesMs.begin(), tally.latenciesMs.end());
+        figures.latenciesMs.insert(figures.latenciesMs.end(), tally.latenciesMs.begin(),
+                                   tally.latenciesMs.end());
     }
     figures.perSecond = total / seconds;
     figures.slowestShare = total > 0 ? fewest / (static_cast<double>(total) / static_cast<double>(n)) : 0;
@@ -287,11 +292,13 @@ int main(int argc, char** argv) {
         tls.load_verify_file((dir / "server-cert.pem").string());
         tls.set_verify_mode(net::ssl::verify_peer);
 
-        std::printf("vegstall-server (%s) on cores %s via taskset, generator on the other %d cores; one keep-alive "
-                    "TLS connection per client; %.1f s a phase; database on disk (WAL, full sync)\n",
-                    serverBinary.c_str(), serverCores.c_str(), CPU_COUNT(&mine), seconds);
-        std::printf("%7s %10s %10s %6s %15s %17s %9s %9s %9s %7s\n", "clients", "health/s", "writes/s", "ratio",
-                    "answered h/w", "slowest share h/w", "w p50 ms", "w p99 ms", "w max ms", "failed");
+        std::printf(
+            "vegstall-server (%s) on cores %s via taskset, generator on the other %d cores; one keep-alive "
+            "TLS connection per client; %.1f s a phase; database on disk (WAL, full sync)\n",
+            serverBinary.c_str(), serverCores.c_str(), CPU_COUNT(&mine), seconds);
+        std::printf("%7s %10s %10s %6s %15s %17s %9s %9s %9s %7s\n", "clients", "health/s", "writes/s",
+                    "ratio", "answered h/w", "slowest share h/w", "w p50 ms", "w p99 ms", "w max ms",
+                    "failed");
         int run = 0;
         for (int count : clientCounts) {
             ++run;
@@ -300,8 +307,9 @@ int main(int argc, char** argv) {
                 auto client = std::make_unique<Client>(tls, server.port(), key);
                 if (client->connect()) {
                     const auto login = client->call(
-                        ApiType::login, obj({{"uid", "bench"}, {"code", "bench-" + std::to_string(run) + "-" +
-                                                                            std::to_string(i)}}));
+                        ApiType::login,
+                        obj({{"uid", "bench"},
+                             {"code", "bench-" + std::to_string(run) + "-" + std::to_string(i)}}));
                     if (login) client->token = (*login)["token"].get<std::string>();
                 }
                 clients.push_back(std::move(client));
@@ -314,15 +322,18 @@ int main(int argc, char** argv) {
                 return c.call(ApiType::collectMoney, obj({{"crops", Json::array({0})}})).has_value();
             });
             std::printf("%7d %10.0f %10.0f %6.3f %7d/%-7d %8.3f/%-8.3f %9.2f %9.2f %9.1f %7d\n", count,
-                        health.perSecond, writes.perSecond, health.perSecond > 0 ? writes.perSecond / health.perSecond : 0,
-                        health.clientsAnswered, writes.clientsAnswered, health.slowestShare, writes.slowestShare,
-                        percentile(writes.latenciesMs, 0.5), percentile(writes.latenciesMs, 0.99),
-                        percentile(writes.latenciesMs, 1.0), health.failed + writes.failed);
+                        health.perSecond, writes.perSecond,
+                        health.perSecond > 0 ? writes.perSecond / health.perSecond : 0,
+                        health.clientsAnswered, writes.clientsAnswered, health.slowestShare,
+                        writes.slowestShare, percentile(writes.latenciesMs, 0.5),
+                        percentile(writes.latenciesMs, 0.99), percentile(writes.latenciesMs, 1.0),
+                        health.failed + writes.failed);
             std::fflush(stdout);
             if (writes.clientsAnswered == 0) rc = 1;
         }
-        std::printf("targets: every client answered at 32 and 256; writes/health >= 0.5 at 32; write p99 <= 5 ms "
-                    "at 32\n");
+        std::printf(
+            "targets: every client answered at 32 and 256; writes/health >= 0.5 at 32; write p99 <= 5 ms "
+            "at 32\n");
     }
     std::error_code error;
     std::filesystem::remove_all(dir, error);

@@ -190,5 +190,24 @@ TEST_F(Conservation, RandomAndHostilePlayKeepsTheBooks) {
     }
 }
 
+// The one way balances change refuses to take more than there is, and books nothing when it refuses.
+class Ledger : public ServiceFixture {};
+
+TEST_F(Ledger, ADebitBeyondTheBalanceIsRefusedAndBooksNothing) {
+    login();
+    for (const auto currency : {Currency::money, Currency::yuanbao}) {
+        const std::string name(currencyName(currency));
+        PlayerTurn turn{storage, content(), service->options(), state(), now, 0};
+        balanceOf(turn.state, currency) = 250;
+        const Cents booked = storage.ledgerSum(mid, name);
+        EXPECT_THROW(turn.change(currency, -251, "test"), std::logic_error) << name;
+        EXPECT_EQ(balanceOf(turn.state, currency), 250) << name;
+        EXPECT_EQ(storage.ledgerSum(mid, name), booked) << name;
+        turn.change(currency, -250, "test");  // all of it may go
+        EXPECT_EQ(balanceOf(turn.state, currency), 0) << name;
+        EXPECT_EQ(storage.ledgerSum(mid, name), booked - 250) << name;
+    }
+}
+
 }  // namespace
 }  // namespace server::testing
