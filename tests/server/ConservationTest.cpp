@@ -103,14 +103,19 @@ class Conservation : public ServiceFixture {
                 api = ApiType::userUpdate;
                 return params(
                     {{"event", hostile(chance(50) ? 3 : 20)}, {"money", hostile(pickInt(0, 5000))}});
-            case 12:
+            case 12: {
                 api = ApiType::videoFinished;
-                return params({{"gromore_ad_id", "g"},
-                               {"ad_id", chance(50) ? std::string(kTestAd) : "7"},
-                               {"ecpm", hostile(static_cast<float>(pickInt(0, 900)))},
-                               {"money", hostile(pickInt(0, 2000))},
-                               {"event", hostile(pickInt(0, 9))},
-                               {"trans_id", chance(30) ? "" : "t" + std::to_string(pickInt(0, 400))}});
+                const int event = pickInt(0, 9);
+                const std::string trans = chance(30) ? "" : "t" + std::to_string(pickInt(0, 400));
+                if (!trans.empty() && chance(70)) adNetworkVerifies(trans, event);
+                return params(
+                    {{"gromore_ad_id", "g"},
+                     {"ad_id", chance(50) ? std::string(kTestAd) : "7"},
+                     {"ecpm", hostile(static_cast<float>(pickInt(0, 900)))},
+                     {"money", chance(50) ? Json(content().videoMoney()) : hostile(pickInt(0, 2000))},
+                     {"event", chance(80) ? Json(event) : hostile(pickInt(0, 9))},
+                     {"trans_id", trans}});
+            }
             case 13:
                 api = ApiType::countAdd;
                 return params({{"event", hostile(pickInt(0, 2))}, {"inc", hostile(pickInt(1, 5))}});

@@ -18,6 +18,7 @@
 #include "engine/scene/Ref.h"
 #include "game/frame/CallBack.h"
 #include "game/frame/GameAsset.h"
+#include "game/frame/PageHandlers.h"
 #include "game/market/GameInfosOps.h"
 #include "game/market/MarketEnums.h"
 #include "protocol/records/Crop.h"
@@ -108,6 +109,8 @@ class PropHandler : public engine::Component {
     void updateFieldStatu(const protocol::FieldStatuPtr& statu, protocol::PlantStatu newStatu,
                           std::function<void(protocol::GamePartInfoPtr)> callback);
     void allRipedSoon();
+    // The mature-fast offer; a paid video counts the use and ripens every growing field.
+    void showMatureFast(PageParam param);
     int getFieldCount(protocol::PlantStatu plantStatu) const;
     engine::Vec3 getFirstFieldShowPoint(protocol::PlantStatu plantStatu) const;
     void playPlantEffect(engine::Node* fieldTrans);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "protocol/wire/AdNetworkCallback.h"
 #include "server/game/ApiError.h"
 #include "server/game/Cashout.h"
 #include "server/game/Market.h"
@@ -97,6 +98,42 @@ NetResponseData GameService::handle(const ServiceRequest& request) {
     } catch (const std::exception& error) {
         spdlog::error("failure in {}: {}", protocol::findApi(request.api)->name, error.what());
         return NetResponseData::failure(ErrorCode::Srv, "server failure", "服务器繁忙，请稍后再试");
+    }
+}
+
+GameService::AdNetworkAnswer GameService::adNetworkReport(const std::string& body,
+                                                          const std::string& signature) {
+    auto answer = [](int status, bool verified, const std::string& reason) {
+        Json j = Json::object();
+        j["is_verify"] = verified;
+        j["reason"] = reason;
+        return AdNetworkAnswer{status, j.dump()};
+    };
+    if (!protocol::verifyAdNetworkCallback(options_.adNetworkKey, body, signature)) {
+        spdlog::warn("ad network report refused: bad signature");
+        return answer(401, false, "signature");
+    }
+    const auto report = protocol::AdNetworkCallback::parse(body);
+    if (!report) return answer(400, false, "body");
+    std::lock_guard lock(mutex_);
+    try {
+        Transaction transaction(storage_.database());
+        try {
+            (void)storage_.loadPlayer(report->userId);
+        } catch (const std::invalid_argument&) {
+            return answer(404, false, "player");
+        }
+        const int kind = Progress::videoRewardKind(report->event);
+        if (!storage_.recordAdVerification(report->transId, report->userId, kind, now())) {
+            const auto known = storage_.findAdVerification(report->transId);
+            if (!known || known->mid != report->userId || known->event != kind)
+                return answer(409, false, "transaction");
+        }
+        transaction.commit();
+        return answer(200, true, "");
+    } catch (const DatabaseError& error) {
+        spdlog::error("storage failure recording an ad network report: {}", error.what());
+        return answer(503, false, "storage");
     }
 }
 

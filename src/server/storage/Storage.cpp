@@ -51,6 +51,15 @@ const char* const kMigrations[] = {
          received_ms INTEGER NOT NULL,
          mid INTEGER NOT NULL,
          body TEXT NOT NULL);)",
+    // Plays the ad network verified, reported server to server; a reward uses one up.
+    R"(CREATE TABLE ad_verifications (
+         trans_id TEXT PRIMARY KEY,
+         mid INTEGER NOT NULL,
+         event INTEGER NOT NULL,
+         verified_ms INTEGER NOT NULL,
+         used_day INTEGER,
+         used_ms INTEGER);
+       CREATE INDEX ad_verifications_used ON ad_verifications(mid, event, used_day);)",
 };
 
 }  // namespace
@@ -162,11 +171,39 @@ void Storage::pruneTraces(std::int64_t olderThanMs) {
     erase->bind(1, olderThanMs).run();
 }
 
-bool Storage::useTransaction(const std::string& transId, std::int64_t mid, std::int64_t nowMs) {
-    auto insert =
-        prepared("INSERT OR IGNORE INTO video_transactions(trans_id, mid, time_ms) VALUES(?, ?, ?)");
-    insert->bind(1, transId).bind(2, mid).bind(3, nowMs).run();
+bool Storage::recordAdVerification(const std::string& transId, std::int64_t mid, int event,
+                                   std::int64_t nowMs) {
+    auto insert = prepared(
+        "INSERT OR IGNORE INTO ad_verifications(trans_id, mid, event, verified_ms) VALUES(?, ?, ?, ?)");
+    insert->bind(1, transId).bind(2, mid).bind(3, event).bind(4, nowMs).run();
     return sqlite3_changes(db_.handle()) == 1;
+}
+
+std::optional<AdVerificationRow> Storage::findAdVerification(const std::string& transId) {
+    auto query = prepared("SELECT mid, event, used_ms IS NOT NULL FROM ad_verifications WHERE trans_id = ?");
+    query->bind(1, transId);
+    if (!query->step()) return std::nullopt;
+    AdVerificationRow row;
+    row.transId = transId;
+    row.mid = query->columnInt(0);
+    row.event = static_cast<int>(query->columnInt(1));
+    row.used = query->columnInt(2) != 0;
+    return row;
+}
+
+bool Storage::useAdVerification(const std::string& transId, std::int64_t day, std::int64_t nowMs) {
+    auto update = prepared(
+        "UPDATE ad_verifications SET used_day = ?, used_ms = ? WHERE trans_id = ? AND used_ms IS NULL");
+    update->bind(1, day).bind(2, nowMs).bind(3, transId).run();
+    return sqlite3_changes(db_.handle()) == 1;
+}
+
+int Storage::adVerificationsUsed(std::int64_t mid, int event, std::int64_t day) {
+    auto query =
+        prepared("SELECT COUNT(*) FROM ad_verifications WHERE mid = ? AND event = ? AND used_day = ?");
+    query->bind(1, mid).bind(2, event).bind(3, day);
+    query->step();
+    return static_cast<int>(query->columnInt(0));
 }
 
 void Storage::addWithdrawal(const WithdrawalRow& row) {

@@ -28,7 +28,7 @@ LiveServer::LiveServer(const std::filesystem::path& dataDir,
     storage_->migrate();
     ServiceOptions options;
     options.devToken = folder_.settings().devToken;
-    options.testVideoAdId = folder_.settings().testVideoAdId;
+    options.adNetworkKey = folder_.settings().adNetworkKey;
     options.versionInfo = folder_.announcedVersion();
     service_ = std::make_unique<GameService>(*storage_, defaultContent(), options);
     FrontEndOptions front;
