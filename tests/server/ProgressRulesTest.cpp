@@ -9,7 +9,10 @@ namespace {
 
 class ProgressRules : public ServiceFixture {
   protected:
-    void SetUp() override { login(); }
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        if (!stopped()) login();
+    }
     Json video(int event, int money, const std::string& trans, const std::string& adId = "948000009") {
         return params({{"gromore_ad_id", "948000001"},
                        {"ad_id", adId},
@@ -30,7 +33,7 @@ class ProgressRules : public ServiceFixture {
     }
 };
 
-TEST_F(ProgressRules, CustomerCallsRespectTheDailyAllowanceAndRenewAtLocalMidnight) {
+TEST_P(ProgressRules, CustomerCallsRespectTheDailyAllowanceAndRenewAtLocalMidnight) {
     const int daily = content().rules().dailyCallCustomer;
     const int once = content().videoOnceCount();
     EXPECT_EQ(refused(ApiType::countAdd, params({{"event", 0}, {"inc", once + 1}})), 3);
@@ -45,7 +48,7 @@ TEST_F(ProgressRules, CustomerCallsRespectTheDailyAllowanceAndRenewAtLocalMidnig
     EXPECT_EQ(state().totalLoginDay, 2);
 }
 
-TEST_F(ProgressRules, AutomaticCashierUsesAreCounted) {
+TEST_P(ProgressRules, AutomaticCashierUsesAreCounted) {
     const int daily = content().rules().dailyAutoCashier;
     for (int i = 0; i < daily; ++i) ok(ApiType::countAdd, params({{"event", 1}, {"inc", 1}}));
     EXPECT_EQ(refused(ApiType::countAdd, params({{"event", 1}, {"inc", 1}})), 47);
@@ -53,7 +56,7 @@ TEST_F(ProgressRules, AutomaticCashierUsesAreCounted) {
     EXPECT_EQ(ok(ApiType::gameInfo)["auto_cash_times"], 0);
 }
 
-TEST_F(ProgressRules, TasksProgressFromRealActionsAndAreClaimedOnce) {
+TEST_P(ProgressRules, TasksProgressFromRealActionsAndAreClaimedOnce) {
     Json daily = ok(ApiType::taskList, params({{"type", 1}}));
     EXPECT_EQ(task(daily, "d_login")["status"], 1) << "logged in today";
     EXPECT_EQ(task(daily, "d_call_10")["status"], 0);
@@ -91,14 +94,15 @@ TEST_F(ProgressRules, TasksProgressFromRealActionsAndAreClaimedOnce) {
     expectBooksHold();
 }
 
-TEST_F(ProgressRules, VideosPayOnlyWhatTheAdNetworkVerifiedForThePlayerAndKindOnce) {
+TEST_P(ProgressRules, VideosPayOnlyWhatTheAdNetworkVerifiedForThePlayerAndKindOnce) {
     const int videoMoney = content().videoMoney();
     Cents before = state().money;
     ok(ApiType::videoFinished, verifiedVideo(8, videoMoney, "t-1"));
     auto s = state();
     EXPECT_EQ(s.money - before, videoMoney * 100) << "the configured video money";
     EXPECT_EQ(s.yuanbao, 10) << "0.1 yuan of gold ingots for an eCPM of 100";
-    EXPECT_EQ(storage.ledgerSum(mid, "money", "video"), videoMoney * 100) << "one ledger credit";
+    EXPECT_EQ(inStore([&](Storage& st) { return st.ledgerSum(mid, "money", "video"); }), videoMoney * 100)
+        << "one ledger credit";
 
     const std::int64_t me = mid;
     login("code-other");
@@ -142,7 +146,7 @@ TEST_F(ProgressRules, VideosPayOnlyWhatTheAdNetworkVerifiedForThePlayerAndKindOn
     expectBooksHold();
 }
 
-TEST_F(ProgressRules, EachRewardKindHasADailyCap) {
+TEST_P(ProgressRules, EachRewardKindHasADailyCap) {
     const int cap = content().rules().videoDailyCap;
     ASSERT_GT(cap, 0);
     for (int i = 0; i < cap; ++i) ok(ApiType::videoFinished, verifiedVideo(4, 0, "cap-" + std::to_string(i)));
@@ -152,7 +156,7 @@ TEST_F(ProgressRules, EachRewardKindHasADailyCap) {
     ok(ApiType::videoFinished, video(4, 0, "cap-over"));  // the next day it pays
 }
 
-TEST_F(ProgressRules, TheAdNetworkReportNeedsItsKeyAndAKnownPlayer) {
+TEST_P(ProgressRules, TheAdNetworkReportNeedsItsKeyAndAKnownPlayer) {
     EXPECT_EQ(adNetworkVerifies("t-k", 0, 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"), 401) << "another key";
     EXPECT_EQ(adNetworkVerifies("t-k", 0, 0, ""), 401) << "no key";
     EXPECT_EQ(adNetworkVerifies("t-k", 0, mid + 1000), 404) << "no such player";
@@ -167,7 +171,7 @@ TEST_F(ProgressRules, TheAdNetworkReportNeedsItsKeyAndAKnownPlayer) {
         << "still verified for the bless bag only";
 }
 
-TEST_F(ProgressRules, ConcurrentDuplicatesOfOneVideoPayOnce) {
+TEST_P(ProgressRules, ConcurrentDuplicatesOfOneVideoPayOnce) {
     ASSERT_EQ(adNetworkVerifies("t-dup", 0), 200);
     const Json body = video(0, content().videoMoney(), "t-dup");
     const Cents before = state().money;
@@ -185,7 +189,7 @@ TEST_F(ProgressRules, ConcurrentDuplicatesOfOneVideoPayOnce) {
     EXPECT_EQ(state().money - before, content().videoMoney() * 100);
 }
 
-TEST_F(ProgressRules, NormalPlayersGetNoVideoRewardAndNoTip) {
+TEST_P(ProgressRules, NormalPlayersGetNoVideoRewardAndNoTip) {
     ok(ApiType::switchRole, params({{"role", 0}}));
     EXPECT_EQ(state().role, 0);
     EXPECT_EQ(ok(ApiType::yuanbaoBubbleTip, params({{"ecpm", 100.0f}, {"tip_type", 0}}))["tip"], "");
@@ -195,6 +199,8 @@ TEST_F(ProgressRules, NormalPlayersGetNoVideoRewardAndNoTip) {
     EXPECT_EQ(ok(ApiType::yuanbaoBubbleTip, params({{"ecpm", 100.0f}, {"tip_type", 0}}))["tip"],
               "看视频最高可得0.10元宝");
 }
+
+VEGSTALL_ON_EVERY_STORE(ProgressRules);
 
 }  // namespace
 }  // namespace server::testing

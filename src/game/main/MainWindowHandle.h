@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "game/frame/MainWindowHost.h"
 #include "protocol/records/BuildStatu.h"
 #include "protocol/records/DrawCashItem.h"

@@ -14,8 +14,8 @@
 
 #include "engine/asset/Sprite.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "game/frame/CallBack.h"
 #include "game/frame/GameAsset.h"
 #include "game/frame/PageHandlers.h"
