@@ -42,7 +42,6 @@ inline const Content& defaultContent() {
 class ServiceFixture : public ::testing::TestWithParam<StoreKind> {
   protected:
     static constexpr std::int64_t kStart = 1772416800000;  // 2026-03-02 02:00 UTC
-    static constexpr const char* kTestAd = "900000001";
     static constexpr const char* kAdNetworkKey = "ADNETWORKKEY0123456789ABCDEFGHIJ";
     static constexpr const char* kDevToken = "0123456789abcdef0123456789abcdef-12345";
 
