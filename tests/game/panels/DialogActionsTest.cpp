@@ -62,11 +62,13 @@ TEST(RewardDialog, APlayerWhoMayNotCashOutSeesNoDoubleButton) {
 }
 
 TEST(InviteCodeDialog, AnEmptyCodeAsksForOneAnAnswerWithoutInviterStoresTheStandIn) {
-    for (const auto& [answer, stored] : {std::pair{Json::object(), 55058}, std::pair{Json{{"mid", 321}}, 321}}) {
+    for (const auto& [answer, stored] :
+         {std::pair{Json::object(), 55058}, std::pair{Json{{"mid", 321}}, 321}}) {
         DialogFixture f;
         f.answers["/invite/add"] = logintest::ok(answer);
         std::vector<bool> done;
-        f.open(GameAsset::AlertInputInviteCode, {}, [&](std::any ok) { done.push_back(std::any_cast<bool>(ok)); });
+        f.open(GameAsset::AlertInputInviteCode, {},
+               [&](std::any ok) { done.push_back(std::any_cast<bool>(ok)); });
         const std::string page = DialogFixture::pagePath("AlertInputInviteCode");
         ASSERT_TRUE(f.app.tap(page + "/Panel/Confirm"));
         f.app.frames(2);
@@ -120,7 +122,8 @@ TEST(AwayEarnings, ShowsHowLongTheFiveSmallestTakingsAndTheTotal) {
     EXPECT_EQ(f.label(page + "Title"),
               "老板您离开了03时05分09秒\n在我的打理下菜市场<color #EB5C41> 累计卖出</color>了");
     const char* amounts[] = {"+75", "+96", "+300", "+420", "+640"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(f.label(page + "Rows/Row" + std::to_string(i) + "/Amount"), amounts[i]);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(f.label(page + "Rows/Row" + std::to_string(i) + "/Amount"), amounts[i]);
     auto* icon = f.app.find<engine::Image>(DialogFixture::pagePath(page + "Rows/Row0/Icon"));
     ASSERT_TRUE(icon && icon->sprite());
     EXPECT_NE(f.app.node(DialogFixture::pagePath(page + "More")), nullptr) << "seven crops: more than five";

@@ -8,9 +8,7 @@
 #include "engine/ui/Label.h"
 #include "game/frame/Global.h"
 #include "game/main/MainScreenFixture.h"
-#include "game/platform/AdInteractionResult.h"
-#include "game/platform/ChannelRespModel.h"
-#include "game/platform/PlatformChannelType.h"
+#include "testkit/AdMessages.h"
 
 namespace paneltest {
 
@@ -22,7 +20,8 @@ inline Json dialogConfig() {
     config["ripe_soon_no_text"] = "";
     config["qq_number"] = "123456789";
     config["cacellation_desc"] = "注销后数据无法恢复";
-    config["ad"] = Json{{"video_ad", "901000001"}, {"insert_screen", "902000001"}, {"insert_interval", 100000.0}};
+    config["ad"] =
+        Json{{"video_ad", "901000001"}, {"insert_screen", "902000001"}, {"insert_interval", 100000.0}};
     config["facility"] =
         Json::array({Json{{"title", "收银台"},
                           {"items", Json::array({Json{{"id", 0}, {"gain_value", 5}, {"type_index", 0}},
@@ -75,23 +74,7 @@ class DialogFixture : public maintest::MainScreenFixture {
             if (sent.url.find(path) != std::string::npos) bodies.push_back(Json::parse(sent.body));
         return bodies;
     }
-    // The mediation layer's messages of one rewarded video played to its end and verified.
-    void watchVideo(protocol::ADEventType event) {
-        auto post = [&](game::AdInteractionResult code, const std::string& data) {
-            game::ChannelRespModel model(static_cast<int>(code), data, "", game::PlatformChannelType::LoadShowRewardAd,
-                                         static_cast<int>(event));
-            app.postNative(protocol::writeRecord(model));
-            app.frames(2);
-        };
-        const std::string record =
-            Json{{"uid", "u1"}, {"ritId", "r1"}, {"ecpm", "120.5"}, {"time", 1766455200500}, {"diffTime", 5}, {"code", 0}}
-                .dump();
-        post(game::AdInteractionResult::AdShowSuccess, record);
-        post(game::AdInteractionResult::AdPlayComplete, "1766455205000");
-        post(game::AdInteractionResult::AdVerify,
-             Json{{"uid", "u1"}, {"adnName", "pangle"}, {"ecpm", "120.5"}, {"transId", "tx-1"}, {"rewardType", 1}}.dump());
-        post(game::AdInteractionResult::AdClosed, record);
-    }
+    void watchVideo(protocol::ADEventType event) { testkit::playVerifiedVideo(app, event); }
     std::string label(const std::string& path) {
         auto* l = app.find<engine::Label>(pagePath(path));
         return l ? l->text() : std::string("<none>");
