@@ -9,6 +9,7 @@
 #include "game/net/AutoSaleInfo.h"
 #include "game/net/GameRequests.h"
 #include "game/net/NetworkManager.h"
+#include "protocol/wire/AdNetworkCallback.h"
 #include "server/storage/Storage.h"
 #include "server/storage/Store.h"
 #include "support/LiveClient.h"
@@ -65,15 +66,31 @@ class AwayEarningsLive : public livetest::LiveClient {
                                                    game::Global::instance()->mainCanvasTrans.get());
         ASSERT_NE(page, nullptr);
         page->setName("AlertAutoSaleInfo");
-        game::PageHandlers::instance().configure(game::GameAsset::AlertAutoSaleInfo, *page,
-                                                 game::AutoSaleInfo{model, protocol::DateDiffTime(0, 1, 2, 3, 0)},
-                                                 {});
+        game::PageHandlers::instance().configure(
+            game::GameAsset::AlertAutoSaleInfo, *page,
+            game::AutoSaleInfo{model, protocol::DateDiffTime(0, 1, 2, 3, 0)}, {});
         app->frames(2);
+    }
+    // The ad network's signed report of a play it verified for this player, as it reaches the server.
+    void adNetworkVerifies(const std::string& transId, ADEventType event) {
+        protocol::AdNetworkCallback report;
+        report.transId = transId;
+        report.userId = mid;
+        report.event = static_cast<int>(event);
+        report.unitId = game::Global::gameConfig.ad->video_ad;
+        report.time = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+        const std::string body = report.body();
+        const std::string key = server.folder().settings().adNetworkKey;
+        ASSERT_EQ(server.service().adNetworkReport(body, protocol::signAdNetworkCallback(key, body)).status,
+                  200);
     }
     bool pageOpen() { return app->node("GameMain/MainCanvas/AlertAutoSaleInfo") != nullptr; }
     server::Cents ledger(const std::string& reason) {
         server::Cents sum = 0;
-        server.store().transact([&](server::Storage& storage) { sum = storage.ledgerSum(mid, "money", reason); });
+        server.store().transact(
+            [&](server::Storage& storage) { sum = storage.ledgerSum(mid, "money", reason); });
         return sum;
     }
     server::Cents balance() {
@@ -99,6 +116,7 @@ TEST_F(AwayEarningsLive, TakenPlainThenDoubledEachCreditOnce) {
     awayTakings(45);
     openPage(45);
     ASSERT_TRUE(app->tap("GameMain/MainCanvas/AlertAutoSaleInfo/Panel/Double"));
+    adNetworkVerifies("away-tx-1", ADEventType::AutoSell);
     testkit::playVerifiedVideo(*app, ADEventType::AutoSell, "away-tx-1");
     ASSERT_TRUE(runUntil([&] { return ledger("video_auto_sell") != 0; }));
     app->frames(20);

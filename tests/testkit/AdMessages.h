@@ -17,18 +17,20 @@ inline void playVerifiedVideo(TestApp& app, protocol::ADEventType event, const s
                               const std::string& ritId = "r1") {
     using protocol::Json;
     auto post = [&](game::AdInteractionResult code, const std::string& data) {
-        game::ChannelRespModel model(static_cast<int>(code), data, "", game::PlatformChannelType::LoadShowRewardAd,
-                                     static_cast<int>(event));
+        game::ChannelRespModel model(static_cast<int>(code), data, "",
+                                     game::PlatformChannelType::LoadShowRewardAd, static_cast<int>(event));
         app.postNative(protocol::writeRecord(model));
         app.frames(2);
     };
-    const std::string record =
-        Json{{"uid", "u1"}, {"ritId", ritId}, {"ecpm", "120.5"}, {"time", 1766455200500}, {"diffTime", 5}, {"code", 0}}
-            .dump();
+    const std::string record = Json{{"uid", "u1"},           {"ritId", ritId}, {"ecpm", "120.5"},
+                                    {"time", 1766455200500}, {"diffTime", 5},  {"code", 0}}
+                                   .dump();
     post(game::AdInteractionResult::AdShowSuccess, record);
     post(game::AdInteractionResult::AdPlayComplete, "1766455205000");
-    post(game::AdInteractionResult::AdVerify,
-         Json{{"uid", "u1"}, {"adnName", "pangle"}, {"ecpm", "120.5"}, {"transId", transId}, {"rewardType", 1}}.dump());
+    post(
+        game::AdInteractionResult::AdVerify,
+        Json{{"uid", "u1"}, {"adnName", "pangle"}, {"ecpm", "120.5"}, {"transId", transId}, {"rewardType", 1}}
+            .dump());
     post(game::AdInteractionResult::AdClosed, record);
 }
 
