@@ -4,6 +4,7 @@
 #include "engine/render/RawImage.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/UiComponents.h"
+#include "game/account/AccountModule.h"
 #include "game/account/LoginWindowHandle.h"
 #include "game/cashout/CashoutModule.h"
 #include "game/frame/AppObjectPool.h"
@@ -61,6 +62,7 @@ void registerGameComponents() {
         registry.add<NetworkManager>("NetworkManager");
         registry.add<ImageLoadManager>("ImageLoadManager");
         registerCashoutModule(registry);
+        registerAccountModule(registry);
         return true;
     }();
     (void)registered;

@@ -1,16 +1,38 @@
 #include "game/cashout/CashoutModule.h"
 
 #include "engine/asset/ComponentRegistry.h"
+#include "engine/scene/Node.h"
+#include "game/cashout/AlertDrawCashSuccessHandler.h"
+#include "game/cashout/AlertDrawRedpacketHandller.h"
+#include "game/cashout/AlertDrawYuanBaoHandller.h"
 #include "game/cashout/CameraCapture.h"
+#include "game/cashout/InviteFriendsScript.h"
+#include "game/cashout/InviteQRCodeAlert.h"
+#include "game/cashout/InviteWithdrawalDetailScript.h"
 #include "game/cashout/ShareHandller.h"
 #include "game/frame/Global.h"
+#include "game/frame/PageHandlers.h"
 
 namespace game {
 
 void registerCashoutModule(engine::ComponentRegistry& registry) {
     registry.add<CameraCapture>("CameraCapture");
     registry.add<ShareHandller>("ShareHandller");
+    registry.add<AlertDrawRedpacketHandller>("AlertDrawRedpacketHandller");
+    registry.add<AlertDrawYuanBaoHandller>("AlertDrawYuanBaoHandller");
+    registry.add<AlertDrawCashSuccessHandler>("AlertDrawCashSuccessHandler");
+    registry.add<InviteFriendsScript>("InviteFriendsScript");
+    registry.add<InviteWithdrawalDetailScript>("InviteWithdrawalDetailScript");
+    registry.add<InviteCreateQR>("InviteCreateQR");
+    registry.add<InviteQRCodeAlert>("InviteQRCodeAlert");
     Global::hooks().initShareScreen = &CameraCapture::initShareScreen;
+
+    PageHandlers::instance().setConfigure(
+        GameAsset::AlertDrawCashSuccess, [](engine::Node& page, const PageParam& param, const PageCallback&) {
+            auto* receipt = page.getComponentInChildren<AlertDrawCashSuccessHandler>(true);
+            const float* amount = std::any_cast<float>(&param);
+            if (receipt && amount) receipt->refreshPageData(*amount);
+        });
 }
 
 }  // namespace game

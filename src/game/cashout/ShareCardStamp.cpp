@@ -30,7 +30,8 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
 }
 
 std::uint32_t readBig(std::span<const std::uint8_t> b, std::size_t at) {
-    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
+    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 |
+           b[at + 3];
 }
 
 void writeBig(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -38,7 +39,8 @@ void writeBig(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 
 bool isPng(std::span<const std::uint8_t> png) {
-    return png.size() >= kSignature.size() + 12 && std::memcmp(png.data(), kSignature.data(), kSignature.size()) == 0;
+    return png.size() >= kSignature.size() + 12 &&
+           std::memcmp(png.data(), kSignature.data(), kSignature.size()) == 0;
 }
 
 }  // namespace
@@ -83,7 +85,8 @@ std::optional<ShareCardStamp> ShareCardStamp::readFrom(std::span<const std::uint
         if (type == "IDAT" || type == "IEND") return std::nullopt;  // the stamp sits before the pixels
         if (type == "tEXt" && length <= kLargestStamp && crc32(chunk) == readBig(png, at + 8 + length)) {
             const std::string_view data(reinterpret_cast<const char*>(chunk.data()) + 4, length);
-            if (data.starts_with(kKeyword) && data.size() > kKeyword.size() && data[kKeyword.size()] == '\0') {
+            if (data.starts_with(kKeyword) && data.size() > kKeyword.size() &&
+                data[kKeyword.size()] == '\0') {
                 const auto j = protocol::Json::parse(data.substr(kKeyword.size() + 1), nullptr, false);
                 if (!j.is_object()) return std::nullopt;
                 ShareCardStamp stamp;
