@@ -26,7 +26,7 @@ engine::EngineServices makeDesktopServices(const ClientOptions& options, const s
     // The game's desktop native layer keeps a bounded record of the calls (a run can last for hours);
     // the presenter shows the ones a phone would show.
     services.native = std::make_unique<engine::sdl::PresentingNativeActivity>(
-        std::make_unique<game::DesktopNativeLayer>(), display.presenter());
+        std::make_unique<game::DesktopNativeLayer>(true), display.presenter());
     return services;
 }
 

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         front.certFile = folder.certFile();
         front.keyFile = folder.keyFile();
         front.signKey = folder.settings().signKey;
-        front.threads = threads;
+        front.workers = threads;
         server::HttpFrontEnd http(service, front);
         const int port = http.bind("127.0.0.1", 0);
         std::thread serving([&] { http.run(); });

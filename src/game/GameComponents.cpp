@@ -29,6 +29,7 @@
 #include "game/market/ZoomBounce.h"
 #include "game/net/ImageLoadManager.h"
 #include "game/net/NetworkManager.h"
+#include "game/platform/DesktopAdPlayer.h"
 
 namespace game {
 
@@ -60,6 +61,7 @@ void registerGameComponents() {
         registry.add<ShineEffectHandller>("ShineEffectHandller");
         registry.add<NormalEffect>("NormalEffect");
         registry.add<NetworkManager>("NetworkManager");
+        registry.add<DesktopAdPlayer>("DesktopAdPlayer");
         registry.add<ImageLoadManager>("ImageLoadManager");
         registerCashoutModule(registry);
         registerAccountModule(registry);

@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.h"
 #include "game/GameComponents.h"
+#include "game/analytics/Statistics.h"
 #include "game/data/GameUtil.h"
 #include "game/frame/Global.h"
 #include "game/frame/SceneSingletonRegistry.h"
@@ -10,6 +11,7 @@
 #include "game/market/MarketHooks.h"
 #include "game/market/MarketServer.h"
 #include "game/market/RoleHandller.h"
+#include "game/platform/Advertising.h"
 #include "game/platform/ChannelDispatch.h"
 #include "game/platform/PlatformModule.h"
 
@@ -24,6 +26,7 @@ void clearProcessState() {
     PlatformModule::reset();
     ScreenUtil::reset();
     MarketHooks::reset();
+    Statistics::reset();
     MarketServer::install(nullptr);
     RoleHandller::guideSpeedFlag = false;
 }
@@ -33,6 +36,14 @@ void GameSession::begin(engine::Engine& engine) {
     registerGameComponents();
     clearProcessState();
     PlatformModule::install();
+    Advertising::install();
+    Statistics::install();
+    MarketHooks::instance().clickEvent = [](const std::string& name) {
+        Statistics::trickClickEvent(name, "button");
+    };
+    MarketHooks::instance().showEvent = [](const std::string& name) {
+        Statistics::trickShowEvent(name, "", "button");
+    };
     ChannelDispatch::hooks().statusBarHeight = [](int height) { ScreenUtil::setStatubarHeight(height); };
     GameUtil::bindStore(&engine.store());
     GameUtil::bindClock(&engine.clock());

@@ -124,12 +124,37 @@ void Global::fixedUpdate() {
     }
 }
 
+void Global::startADInitLoad() {
+    if (hooks().startAdvertising)
+        hooks().startAdvertising(*this);
+    else
+        engine::logWarn("advertising start with no advertising installed");
+}
+
+void Global::showRewardAd(protocol::ADEventType eventType, int money,
+                          std::function<void(bool playOK)> callback) {
+    engine::logDebug("<<<激励广告点击展示>>>");
+    const auto now = static_cast<std::int64_t>(engine::Engine::current().time().time * 1000.0);
+    if (rewardClickTime && now - *rewardClickTime < 3000) return;
+    rewardClickTime = now;
+    adPlayCallback = std::move(callback);
+    if (hooks().rewardVideo)
+        hooks().rewardVideo(*this, eventType, money);
+    else
+        engine::logWarn("rewarded video requested with no advertising installed");
+}
+
 void Global::showInterstialFullAd(protocol::ADEventType type) {
     if (hooks().interstitial)
         hooks().interstitial(*this, type);
     else
-        engine::logDebug(fmt::format("interstitial requested ({}) but no advertising is installed",
-                                     static_cast<int>(type)));
+        engine::logWarn(
+            fmt::format("interstitial requested ({}) with no advertising installed", static_cast<int>(type)));
+}
+
+engine::Routine Global::delayShowInterstialFullAd(protocol::ADEventType type) {
+    co_await engine::seconds(1.f);
+    showInterstialFullAd(type);
 }
 
 void Global::channelCallback(const std::string& jsonContent) {

@@ -8,10 +8,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/frame/GameAsset.h"
@@ -84,13 +86,28 @@ class Global : public engine::Component {
 
     // Native answers (the native layer's callback entry).
     void channelCallback(const std::string& jsonContent);
-    // Advertising entry points; the advertising module installs what they do.
+    // --- advertising (the advertising module in platform/ installs what the native side does) ------
+    // Creates both slots from the configuration and preloads them; the main screen calls it once when
+    // it opens. Nothing loads for a player who may not cash out or for a slot without a unit id.
+    void startADInitLoad();
+    // The one entry point of every rewarded video: plays a video for `money` and calls
+    // `callback(true)` once the server has credited the reward (the ad network verified the play and
+    // the server paid the amount it fixes for `eventType`). A request within 3 s of an accepted one
+    // is dropped and its callback never runs; a skipped, failed or unpaid video never calls back.
+    // The callback runs on the main thread; it must check that its page still exists.
+    void showRewardAd(protocol::ADEventType eventType, int money, std::function<void(bool playOK)> callback);
     void showInterstialFullAd(protocol::ADEventType type);
+    // Waits one second, then shows an interstitial for `type` (after a paid video).
+    engine::Routine delayShowInterstialFullAd(protocol::ADEventType type);
+    // The callback of the last accepted rewarded-video request (empty when none).
+    const std::function<void(bool)>& currentAdPlayCallback() const { return adPlayCallback; }
 
     // Hooks the platform and advertising modules install at start-up.
     struct Hooks {
         std::function<void()> platformInit;                        // register with the native layer
         std::function<void(Global&, const std::string&)> channel;  // native answer dispatch
+        std::function<void(Global&)> startAdvertising;
+        std::function<void(Global&, protocol::ADEventType, int money)> rewardVideo;
         std::function<void(Global&, protocol::ADEventType)> interstitial;
         std::function<bool()> useDev;           // the test servers are in use
         std::function<void()> initShareScreen;  // the share card exists once the game is entered
@@ -111,7 +128,9 @@ class Global : public engine::Component {
   private:
     engine::Ref<MediaManager> mediaManager;
     std::function<void(bool)> adPlayCallback;
-    std::int64_t rewardClickTime = 0;
+    // Engine time (ms since start, never the wall clock) of the last accepted rewarded-video request:
+    // a clock set back must not block every later video.
+    std::optional<std::int64_t> rewardClickTime;
     float interstialFullAdTime = 0;
     std::int64_t backTime = 0;
     bool isTheInstance = false;

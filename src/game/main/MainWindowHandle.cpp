@@ -11,6 +11,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/analytics/Statistics.h"
 #include "game/data/CashCents.h"
 #include "game/data/GameUtil.h"
 #include "game/data/StoreKeys.h"
@@ -79,6 +80,11 @@ void MainWindowHandle::start() {
     if (global && global->autoSaleDiffTimeModel)
         NetworkExtension::showAutoSaleInfo(NetworkManager::Instance(), *global->autoSaleDiffTimeModel);
     initFinger();
+    const std::string home(statisticsPageName(StatisticsPage::home));
+    if (Statistics::launchTime <= 0)
+        Statistics::trickEvent(StatisticsEvent::cold_launch, home, std::nullopt, 0);
+    Statistics::trickEvent(StatisticsEvent::enter_page, home, std::nullopt, 0);
+    if (global) global->startADInitLoad();
     configLocalNotification();
     if (Global::hooks().initShareScreen) Global::hooks().initShareScreen();
     if (global) global->enterGameSuccess = true;

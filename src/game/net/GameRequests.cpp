@@ -275,9 +275,23 @@ ApiModelPtr<protocol::UserNormalData> GameRequests::switchRole(
     return make<protocol::UserNormalData>(ApiType::switchRole, std::move(p), std::move(callback));
 }
 
+namespace {
+// Usage reports are fire-and-forget: a refusal of the log host (whatever its code) or a lost transfer
+// is logged and dropped; it never reaches the player as a toast and never logs them out.
+class QuietReportModel : public GameApiModel<protocol::Json> {
+  public:
+    using GameApiModel<protocol::Json>::GameApiModel;
+    void handleError(const std::optional<NetError>& error) override {
+        if (error)
+            engine::logDebug("usage report dropped: " + std::to_string(error->code) + "," + error->msg);
+    }
+};
+}  // namespace
+
 ApiModelPtr<protocol::Json> GameRequests::statisticsReport(protocol::Json params,
                                                            ApiCallback<protocol::Json> callback) {
-    return make<protocol::Json>(ApiType::statisticsReport, std::move(params), std::move(callback));
+    return std::make_shared<QuietReportModel>(GameApi(ApiType::statisticsReport, std::move(params)),
+                                              std::move(callback));
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@ void DesktopNativeLayer::call(const std::string& method, const std::vector<engin
     engine::logDebug("native: " + engine::describeNativeCall(made));
     if (calls_.size() >= kKeptCalls) calls_.erase(calls_.begin(), calls_.begin() + kKeptCalls / 2);
     calls_.push_back(std::move(made));
+    ads_.handle(method, args);
 }
 
 }  // namespace game

@@ -1,20 +1,24 @@
 #pragma once
 // The native layer of desktop builds: there is no phone behind it, so every call is logged and kept
-// for inspection. The register answer and the advertising answers of non-mobile builds are simulated
-// by the bridge and the advertising module themselves.
+// for inspection. The register answer is simulated by the bridge; the advertising calls are answered
+// by the desktop ad network, as the phone's mediation SDK would answer them.
 #include <vector>
 
 #include "engine/native/NativeActivity.h"
+#include "game/platform/DesktopAdNetwork.h"
 
 namespace game {
 
 class DesktopNativeLayer : public engine::NativeActivity {
   public:
+    // `interactive`: a person at the window clicks through the ads; otherwise settings decide.
+    explicit DesktopNativeLayer(bool interactive = false) : ads_(interactive) {}
     void call(const std::string& method, const std::vector<engine::NativeArg>& args) override;
     const std::vector<engine::NativeCall>& calls() const { return calls_; }
 
   private:
     std::vector<engine::NativeCall> calls_;
+    DesktopAdNetwork ads_;
 };
 
 }  // namespace game

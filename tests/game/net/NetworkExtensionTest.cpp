@@ -253,6 +253,9 @@ TEST_F(NetworkExtensionOps, AutomaticSaleTakingsOpenOnePageAndRebuildTheShelves)
     game::Global& global = *game::Global::instance();
     global.showGamePage(game::GameAsset::GameMain);
     ASSERT_NE(global.mainCanvasTrans.get(), nullptr);
+    app.frames(2);  // the screen's start reports its launch and page: answered, not looked at here
+    while (!app.http().pending().empty()) app.http().reply(0, {200, okEnvelope(), ""});
+    app.frames(2);
     std::vector<game::AutoSaleInfo> shown;
     game::PageHandlers::instance().setConfigure(
         game::GameAsset::AlertAutoSaleInfo,

@@ -19,7 +19,9 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, error);
 }
 
-LiveServer::LiveServer(const std::filesystem::path& dataDir) : folder_(dataDir) {
+LiveServer::LiveServer(const std::filesystem::path& dataDir,
+                       const std::function<void(FrontEndOptions&)>& tune)
+    : folder_(dataDir) {
     folder_.prepare();
     db_ = std::make_unique<Database>(folder_.databaseFile().string());
     storage_ = std::make_unique<Storage>(*db_);
@@ -34,7 +36,9 @@ LiveServer::LiveServer(const std::filesystem::path& dataDir) : folder_(dataDir) 
     front.keyFile = folder_.keyFile();
     front.signKey = folder_.settings().signKey;
     front.installerDir = folder_.installerDir();
-    front.threads = 2;
+    front.workers = 2;
+    front.ioThreads = 1;
+    if (tune) tune(front);
     front_ = std::make_unique<HttpFrontEnd>(*service_, front);
     port_ = front_->bind("127.0.0.1", 0);
     service_->setPublicBase("https://127.0.0.1:" + std::to_string(port_));
@@ -42,8 +46,12 @@ LiveServer::LiveServer(const std::filesystem::path& dataDir) : folder_(dataDir) 
 }
 
 LiveServer::~LiveServer() {
+    stop();
+}
+
+void LiveServer::stop() {
     front_->stop();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 SignedClient::SignedClient(int port, const std::filesystem::path& caFile, std::string key)

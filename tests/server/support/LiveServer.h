@@ -36,8 +36,12 @@ class TempDir {
 // port until the object goes.
 class LiveServer {
   public:
-    explicit LiveServer(const std::filesystem::path& dataDir);
+    // `tune` adjusts the front end's limits (tests shorten its deadlines).
+    explicit LiveServer(const std::filesystem::path& dataDir,
+                        const std::function<void(FrontEndOptions&)>& tune = {});
     ~LiveServer();
+    // Stops the front end and waits until it has returned; the destructor does it otherwise.
+    void stop();
 
     int port() const { return port_; }
     const DataFolder& folder() const { return folder_; }
