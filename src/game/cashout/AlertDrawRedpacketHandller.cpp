@@ -1,3 +1,4 @@
+#include "game/analytics/Statistics.h"
 #include "game/cashout/AlertDrawRedpacketHandller.h"
 
 #include <fmt/format.h>
@@ -123,6 +124,7 @@ void AlertDrawRedpacketHandller::cashBtnClicked(int index) {
 }
 
 void AlertDrawRedpacketHandller::showDrawRecords() {
+    Statistics::trickClickEvent("red_packet_withdraw_record", "button");
     if (Global* global = Global::instance())
         global->showGamePage(GameAsset::AlertDrawRecord, protocol::DrawCashType::redpacket);
 }

@@ -1,3 +1,4 @@
+#include "game/analytics/Statistics.h"
 #include "game/cashout/AlertDrawYuanBaoHandller.h"
 
 #include <fmt/format.h>
@@ -39,6 +40,7 @@ void AlertDrawYuanBaoHandller::refreshData() {
 }
 
 void AlertDrawYuanBaoHandller::drawAciton() {
+    Statistics::trickClickEvent("withdraw_to_wx", "button");
     Global* global = Global::instance();
     if (!money.atLeast(CashCents::kWeChatMinimum)) {
         if (global) global->showToast("微信打款最低金额0.3元", false);
@@ -55,6 +57,7 @@ void AlertDrawYuanBaoHandller::drawAciton() {
 }
 
 void AlertDrawYuanBaoHandller::showDrawRecord() {
+    Statistics::trickClickEvent("gold_withdraw_record", "button");
     if (Global* global = Global::instance())
         global->showGamePage(GameAsset::AlertDrawRecord, protocol::DrawCashType::yuanbao);
 }

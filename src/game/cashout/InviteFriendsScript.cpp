@@ -1,3 +1,4 @@
+#include "game/analytics/Statistics.h"
 #include "game/cashout/InviteFriendsScript.h"
 
 #include <fmt/format.h>
@@ -30,6 +31,10 @@ void InviteFriendsScript::start() {
                                 "•邀请的新用户，必须进行游戏行为（观看1次视频）进行激活才能为您创造收益");
     showModel();
     refreshGameInfo();
+    Statistics::trickEvent(StatisticsEvent::enter_page, std::string(statisticsPageName(StatisticsPage::friendsPage)),
+                           std::nullopt, 0);
+    Statistics::trickEvent(StatisticsEvent::leave_page, std::string(statisticsPageName(StatisticsPage::home)),
+                           std::nullopt, 0);
 }
 
 void InviteFriendsScript::showModel() {
@@ -55,6 +60,10 @@ void InviteFriendsScript::refreshGameInfo() {
 }
 
 void InviteFriendsScript::backButtonClicked() {
+    Statistics::trickEvent(StatisticsEvent::leave_page, std::string(statisticsPageName(StatisticsPage::friendsPage)),
+                           std::nullopt, 0);
+    Statistics::trickEvent(StatisticsEvent::enter_page, std::string(statisticsPageName(StatisticsPage::home)),
+                           std::nullopt, 0);
     engine::destroyImmediate(&node());
 }
 
@@ -66,7 +75,8 @@ void InviteFriendsScript::friendDetailsButtonClick() {
     if (Global* global = Global::instance()) global->showGamePage(GameAsset::InviteFriendDetails);
 }
 
-void InviteFriendsScript::weixinShareButtonClick(int) {
+void InviteFriendsScript::weixinShareButtonClick(int index) {
+    Statistics::trickClickEvent(index == 1 ? "invite_friends" : "invite_at_once", "button");
     ImageLoadManager* images = ImageLoadManager::Instance();
     if (!images) return;
     images->LoadLocalFileData(
@@ -86,6 +96,7 @@ void InviteFriendsScript::weixinShareButtonClick(int) {
 }
 
 void InviteFriendsScript::scanQRCodeButtonClick() {
+    Statistics::trickClickEvent("scan", "button");
     if (Global* global = Global::instance()) global->showGamePage(GameAsset::InviteQRCode);
 }
 
