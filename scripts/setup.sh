@@ -11,6 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-wqy-microhei fontconfig
   libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libqrencode-dev libsqlite3-dev zlib1g-dev
   libspdlog-dev libfmt-dev libcli11-dev libcpp-httplib-dev libboost-dev
+  libpq-dev postgresql haproxy
   libgtest-dev libgmock-dev libbenchmark-dev
   zbar-tools
   ca-certificates

@@ -22,8 +22,7 @@
 #include "server/game/GameService.h"
 #include "server/net/HttpFrontEnd.h"
 #include "server/setup/DataFolder.h"
-#include "server/storage/Database.h"
-#include "server/storage/Storage.h"
+#include "server/storage/Store.h"
 
 namespace {
 
@@ -113,12 +112,12 @@ int main(int argc, char** argv) {
         folder.prepare();
         const auto content =
             server::Content::load(std::string(VEGSTALL_ASSET_DIR) + "/content/game_config.json");
-        server::Database db(inMemory ? std::string(":memory:") : folder.databaseFile().string());
-        server::Storage storage(db);
-        storage.migrate();
+        const auto store =
+            server::openStore("", inMemory ? std::string(":memory:") : folder.databaseFile().string());
+        store->migrate();
         server::ServiceOptions options;
         options.fastFactor = 60;
-        server::GameService service(storage, content, options);
+        server::GameService service(*store, content, options);
         server::FrontEndOptions front;
         front.certFile = folder.certFile();
         front.keyFile = folder.keyFile();

@@ -5,7 +5,7 @@ namespace {
 
 class AccountRules : public ServiceFixture {};
 
-TEST_F(AccountRules, EachCodeIsOnePlayerCreatedOnFirstUse) {
+TEST_P(AccountRules, EachCodeIsOnePlayerCreatedOnFirstUse) {
     const Json first = call(ApiType::login, params({{"uid", "d"}, {"code", "alice"}}), "").data;
     EXPECT_TRUE(first["first_login"].get<bool>());
     EXPECT_FLOAT_EQ(first["money"].get<float>(), 200.0f);
@@ -22,7 +22,7 @@ TEST_F(AccountRules, EachCodeIsOnePlayerCreatedOnFirstUse) {
     EXPECT_NE(other["invite_code"], first["invite_code"]);
 }
 
-TEST_F(AccountRules, RefusesEmptyCodesMissingTokensAndExpiredOnes) {
+TEST_P(AccountRules, RefusesEmptyCodesMissingTokensAndExpiredOnes) {
     EXPECT_EQ(call(ApiType::login, params({{"uid", "d"}, {"code", ""}}), "").ret, 26);
     EXPECT_EQ(call(ApiType::login, params({{"uid", "d"}}), "").ret, 3);
     login();
@@ -38,7 +38,7 @@ TEST_F(AccountRules, RefusesEmptyCodesMissingTokensAndExpiredOnes) {
     EXPECT_EQ(call(ApiType::refreshInfo, params({{"token", token}}), "").ret, 401);
 }
 
-TEST_F(AccountRules, RefreshHandsOutAFreshTokenAndTheDeveloperTokenLogsInTheDeveloper) {
+TEST_P(AccountRules, RefreshHandsOutAFreshTokenAndTheDeveloperTokenLogsInTheDeveloper) {
     login();
     const Json refreshed = call(ApiType::refreshInfo, params({{"token", token}}), token).data;
     EXPECT_EQ(refreshed["mid"], mid);
@@ -53,7 +53,7 @@ TEST_F(AccountRules, RefreshHandsOutAFreshTokenAndTheDeveloperTokenLogsInTheDeve
     EXPECT_EQ(call(ApiType::gameInfo, Json::object(), kDevToken).ret, 401);
 }
 
-TEST_F(AccountRules, TheDeveloperStartsAsANormalPlayerWithoutTutorialAndKeepsTheRoleItWasSwitchedTo) {
+TEST_P(AccountRules, TheDeveloperStartsAsANormalPlayerWithoutTutorialAndKeepsTheRoleItWasSwitchedTo) {
     login();
     EXPECT_EQ(state().role, 1);  // WeChat players are cash-out players
     EXPECT_TRUE(state().tutorial);
@@ -71,15 +71,17 @@ TEST_F(AccountRules, TheDeveloperStartsAsANormalPlayerWithoutTutorialAndKeepsThe
     EXPECT_EQ(again["role"], 1);
 }
 
-TEST_F(AccountRules, TokensAreStoredOnlyAsTheirHash) {
+TEST_P(AccountRules, TokensAreStoredOnlyAsTheirHash) {
     login();
-    Statement query(db, "SELECT hash FROM tokens");
-    ASSERT_TRUE(query.step());
-    EXPECT_NE(query.columnText(0), token);
-    EXPECT_EQ(query.columnText(0), Accounts::hashToken(token));
+    const std::string stored = inStore([](Storage& s) {
+        auto query = s.connection().prepare("SELECT hash FROM tokens");
+        return query->step() ? query->columnText(0) : std::string();
+    });
+    EXPECT_NE(stored, token);
+    EXPECT_EQ(stored, Accounts::hashToken(token));
 }
 
-TEST_F(AccountRules, ConfigLeavesTheServerRulesOut) {
+TEST_P(AccountRules, ConfigLeavesTheServerRulesOut) {
     login();
     const Json config = ok(ApiType::config);
     EXPECT_EQ(config["crop"].size(), 22u);
@@ -97,7 +99,7 @@ class FastRules : public ServiceFixture {
     }
 };
 
-TEST_F(FastRules, GrowthTakesSecondsAndTheClientsCountdownIsNeverShorter) {
+TEST_P(FastRules, GrowthTakesSecondsAndTheClientsCountdownIsNeverShorter) {
     login();
     growAndHarvest();
     const Json config = ok(ApiType::config);
@@ -124,20 +126,26 @@ class LockedDownRules : public ServiceFixture {
     }
 };
 
-TEST_F(LockedDownRules, WithoutLocalModeNeitherCodesNorTheDeveloperTokenLogIn) {
+TEST_P(LockedDownRules, WithoutLocalModeNeitherCodesNorTheDeveloperTokenLogIn) {
     EXPECT_EQ(call(ApiType::login, params({{"uid", "d"}, {"code", "alice"}}), "").ret, 26);
     EXPECT_EQ(call(ApiType::refreshInfo, params({{"token", kDevToken}}), "").ret, 401);
 
     // A player who came in some other way keeps the role the server gave it.
-    mid = storage.createPlayer("wx:verified", "CODE0001", now);
-    PlayerState s;
-    s.mid = mid;
-    storage.savePlayer(s);
     token = "a-session-token";
-    storage.storeToken(Accounts::hashToken(token), mid, now + 60000);
+    inStore([this](Storage& storage) {
+        mid = storage.createPlayer("wx:verified", "CODE0001", now);
+        PlayerState s;
+        s.mid = mid;
+        storage.savePlayer(s);
+        storage.storeToken(Accounts::hashToken(token), mid, now + 60000);
+    });
     EXPECT_EQ(refused(ApiType::switchRole, params({{"role", 0}})), 66);
     EXPECT_EQ(state().role, 1);
 }
+
+VEGSTALL_ON_EVERY_STORE(AccountRules);
+VEGSTALL_ON_EVERY_STORE(FastRules);
+VEGSTALL_ON_EVERY_STORE(LockedDownRules);
 
 }  // namespace
 }  // namespace server::testing

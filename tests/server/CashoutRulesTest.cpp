@@ -5,13 +5,16 @@ namespace {
 
 class CashoutRules : public ServiceFixture {
   protected:
-    void SetUp() override { login(); }
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        if (!stopped()) login();
+    }
     int draw(float amount, int type) {
         return refused(ApiType::drawCashAdd, params({{"amount", amount}, {"type", type}}));
     }
 };
 
-TEST_F(CashoutRules, RedPacketTiersNeedEveryConditionAndPayOnce) {
+TEST_P(CashoutRules, RedPacketTiersNeedEveryConditionAndPayOnce) {
     // The first tier is 1.5 yuan: satisfaction 30, level 2, two login days.
     EXPECT_EQ(draw(0.7f, 1), 63) << "no such tier";
     EXPECT_EQ(draw(1.5f, 1), 63) << "balance";
@@ -36,7 +39,7 @@ TEST_F(CashoutRules, RedPacketTiersNeedEveryConditionAndPayOnce) {
     expectBooksHold();
 }
 
-TEST_F(CashoutRules, GoldIngotsPayAtTheSatisfactionRateFromThirtyFen) {
+TEST_P(CashoutRules, GoldIngotsPayAtTheSatisfactionRateFromThirtyFen) {
     edit([](PlayerState& s) { s.yuanbao = 2999; });  // 29.99 yuan of ingots at 100:1 is 0.2999 yuan
     EXPECT_EQ(draw(0.3f, 0), 63);
     edit([](PlayerState& s) {
@@ -49,14 +52,14 @@ TEST_F(CashoutRules, GoldIngotsPayAtTheSatisfactionRateFromThirtyFen) {
     expectBooksHold();
 }
 
-TEST_F(CashoutRules, PlayersWhoDoNotCashOutAreRefused) {
+TEST_P(CashoutRules, PlayersWhoDoNotCashOutAreRefused) {
     ok(ApiType::switchRole, params({{"role", 0}}));
     edit([](PlayerState& s) { s.redPacket = 10000; });
     EXPECT_EQ(draw(0.3f, 1), 63);
     EXPECT_EQ(ok(ApiType::drawFirst, params({{"ecpm", 12.5f}}))["withdraw_value"], 0.0f);
 }
 
-TEST_F(CashoutRules, TheFirstCashOutIsPaidOnce) {
+TEST_P(CashoutRules, TheFirstCashOutIsPaidOnce) {
     EXPECT_EQ(refused(ApiType::drawFirst, params({{"ecpm", 0.05f}})), 3);
     EXPECT_FLOAT_EQ(ok(ApiType::drawFirst, params({{"ecpm", 12.5f}}))["withdraw_value"].get<float>(), 0.3f);
     EXPECT_FLOAT_EQ(ok(ApiType::drawFirst, params({{"ecpm", 12.5f}}))["withdraw_value"].get<float>(), 0.0f);
@@ -67,7 +70,7 @@ TEST_F(CashoutRules, TheFirstCashOutIsPaidOnce) {
     expectBooksHold();
 }
 
-TEST_F(CashoutRules, InvitationsActivateOnTheFirstVideoAndEarnTheInviter) {
+TEST_P(CashoutRules, InvitationsActivateOnTheFirstVideoAndEarnTheInviter) {
     const std::string inviterToken = token;
     const std::int64_t inviter = mid;
     const std::string code = state().inviteCode;
@@ -100,7 +103,7 @@ TEST_F(CashoutRules, InvitationsActivateOnTheFirstVideoAndEarnTheInviter) {
     expectBooksHold();
 }
 
-TEST_F(CashoutRules, OnlyANewerPlayerCanEnterACode) {
+TEST_P(CashoutRules, OnlyANewerPlayerCanEnterACode) {
     const std::string olderToken = token;
     login("newcomer");
     const std::string newerCode = state().inviteCode;
@@ -110,6 +113,8 @@ TEST_F(CashoutRules, OnlyANewerPlayerCanEnterACode) {
     login("late");
     EXPECT_EQ(ok(ApiType::inviteAdd, params({{"code", newerCode}}))["mid"].get<std::int64_t>(), mid - 1);
 }
+
+VEGSTALL_ON_EVERY_STORE(CashoutRules);
 
 }  // namespace
 }  // namespace server::testing

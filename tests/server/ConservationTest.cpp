@@ -137,19 +137,21 @@ class Conservation : public ServiceFixture {
     }
 
     std::string books(std::int64_t who) {
-        Statement stored(db, "SELECT state FROM players WHERE mid = ?");
-        stored.bind(1, who);
-        stored.step();
-        std::string out = stored.columnText(0);
-        for (const char* currency : {"money", "red_packet", "yuanbao", "invite"})
-            out += "|" + std::to_string(storage.ledgerSum(who, currency));
-        return out;
+        return inStore([who](Storage& storage) {
+            auto stored = storage.connection().prepare("SELECT state FROM players WHERE mid = $1");
+            stored->bind(1, who);
+            stored->step();
+            std::string out = stored->columnText(0);
+            for (const char* currency : {"money", "red_packet", "yuanbao", "invite"})
+                out += "|" + std::to_string(storage.ledgerSum(who, currency));
+            return out;
+        });
     }
 
     std::mt19937 rng;
 };
 
-TEST_F(Conservation, RandomAndHostilePlayKeepsTheBooks) {
+TEST_P(Conservation, RandomAndHostilePlayKeepsTheBooks) {
     for (const unsigned seed : {7u, 1234u, 99991u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         rng.seed(seed);
@@ -177,18 +179,22 @@ TEST_F(Conservation, RandomAndHostilePlayKeepsTheBooks) {
                 ASSERT_FLOAT_EQ(response.data["money"].get<float>(), fromCents(state().money)) << call.dump();
             }
             if (step % 200 == 0) {
-                const auto faults = Audit::check(storage, content());
+                const auto faults = inStore([this](Storage& s) { return Audit::check(s, content()); });
                 ASSERT_TRUE(faults.empty()) << faults.front() << " after " << call.dump();
             }
         }
-        const auto faults = Audit::check(storage, content());
-        for (const auto& fault : faults) ADD_FAILURE() << fault;
+        expectBooksHold();
         // The play did happen: crops were harvested, picked and paid for.
-        Cents paid = 0;
-        for (const auto& p : players) paid += storage.ledgerSum(p.mid, "money", "pay");
+        const Cents paid = inStore([&players](Storage& storage) {
+            Cents sum = 0;
+            for (const auto& p : players) sum += storage.ledgerSum(p.mid, "money", "pay");
+            return sum;
+        });
         EXPECT_GT(paid, 0);
     }
 }
+
+VEGSTALL_ON_EVERY_STORE(Conservation);
 
 }  // namespace
 }  // namespace server::testing

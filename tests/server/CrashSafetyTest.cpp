@@ -163,9 +163,9 @@ TEST(CrashSafety, AnsweredChangesSurviveASigkillMidLoad) {
     }
     EXPECT_EQ(restarted.kill(SIGTERM), 0) << "a clean stop on SIGTERM";
 
-    Database db((dir.path() / "vegstall.db").string());
-    Storage storage(db);
-    const auto faults = Audit::check(storage, defaultContent());
+    const auto store = openStore("", (dir.path() / "vegstall.db").string());
+    std::vector<std::string> faults;
+    store->transact([&faults](Storage& storage) { faults = Audit::check(storage, defaultContent()); });
     for (const auto& fault : faults) ADD_FAILURE() << fault;
 }
 

@@ -6,12 +6,14 @@ namespace {
 class FarmRules : public ServiceFixture {
   protected:
     void SetUp() override {
+        ServiceFixture::SetUp();
+        if (stopped()) return;
         login();
         growAndHarvest();  // ends the tutorial, whose first crop ripens at once
     }
 };
 
-TEST_F(FarmRules, PlantingChargesTheCropAndStampsTheServerTime) {
+TEST_P(FarmRules, PlantingChargesTheCropAndStampsTheServerTime) {
     const Cents before = state().money;
     const Json answer = plant(0, 0);
     EXPECT_EQ(answer["time"], now);
@@ -23,7 +25,7 @@ TEST_F(FarmRules, PlantingChargesTheCropAndStampsTheServerTime) {
     expectBooksHold();
 }
 
-TEST_F(FarmRules, PlantingRefusals) {
+TEST_P(FarmRules, PlantingRefusals) {
     plant(0, 0);
     struct Case {
         const char* name;
@@ -59,7 +61,7 @@ TEST_F(FarmRules, PlantingRefusals) {
     expectBooksHold();
 }
 
-TEST_F(FarmRules, RipeningWaitsForTheGrowingTimeShortenedByThePipe) {
+TEST_P(FarmRules, RipeningWaitsForTheGrowingTimeShortenedByThePipe) {
     plant(0, 0);  // tomatoes: one minute
     advanceMinutes(0.5);
     EXPECT_EQ(setField(0, 0, 2), 36);
@@ -81,7 +83,7 @@ TEST_F(FarmRules, RipeningWaitsForTheGrowingTimeShortenedByThePipe) {
     EXPECT_EQ(setField(0, 0, 2), 1);
 }
 
-TEST_F(FarmRules, HarvestFillsTheWarehouseAndRestocksTheShelves) {
+TEST_P(FarmRules, HarvestFillsTheWarehouseAndRestocksTheShelves) {
     edit([](PlayerState& s) {
         s.field[0].build = {2, 2};  // +20 % yield
     });
@@ -100,7 +102,7 @@ TEST_F(FarmRules, HarvestFillsTheWarehouseAndRestocksTheShelves) {
     expectBooksHold();
 }
 
-TEST_F(FarmRules, AFullWarehouseRefusesTheHarvestAndKeepsTheCrop) {
+TEST_P(FarmRules, AFullWarehouseRefusesTheHarvestAndKeepsTheCrop) {
     edit([](PlayerState& s) {
         s.warehouse[3] = 190;
         s.harvested[3] += 190;
@@ -116,7 +118,7 @@ TEST_F(FarmRules, AFullWarehouseRefusesTheHarvestAndKeepsTheCrop) {
     expectBooksHold();
 }
 
-TEST_F(FarmRules, OneKeyPlantIsAllOrNothing) {
+TEST_P(FarmRules, OneKeyPlantIsAllOrNothing) {
     edit([](PlayerState& s) {
         s.field[1].build = {0, 0};
         s.field[2].build = {0, 0};
@@ -136,7 +138,7 @@ TEST_F(FarmRules, OneKeyPlantIsAllOrNothing) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(s.field[static_cast<std::size_t>(i)].status, 1);
 }
 
-TEST_F(FarmRules, MatureAtOnceIsPaidForOncePerDayAllowance) {
+TEST_P(FarmRules, MatureAtOnceIsPaidForOncePerDayAllowance) {
     plant(0, 0);
     EXPECT_EQ(setField(0, 0, 2), 36);
     ok(ApiType::countAdd, params({{"event", 2}, {"inc", 1}}));
@@ -151,6 +153,8 @@ TEST_F(FarmRules, MatureAtOnceIsPaidForOncePerDayAllowance) {
     now += 24LL * 3600 * 1000;  // the next local day
     EXPECT_EQ(ok(ApiType::gameInfo)["ripe_soon_times"], allowed);
 }
+
+VEGSTALL_ON_EVERY_STORE(FarmRules);
 
 }  // namespace
 }  // namespace server::testing

@@ -81,7 +81,7 @@ class HostileBodies : public ServiceFixture {
     }
 };
 
-TEST_F(HostileBodies, EveryRequestGetsAnEnvelopeWithAKnownCode) {
+TEST_P(HostileBodies, EveryRequestGetsAnEnvelopeWithAKnownCode) {
     TempDir dir;
     DataFolder folder(dir.path());
     folder.prepare();
@@ -125,6 +125,8 @@ TEST_F(HostileBodies, EveryRequestGetsAnEnvelopeWithAKnownCode) {
     EXPECT_GT(accepted, 0);
     expectBooksHold();
 }
+
+VEGSTALL_ON_EVERY_STORE(HostileBodies);
 
 }  // namespace
 }  // namespace server::testing

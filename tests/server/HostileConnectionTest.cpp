@@ -157,7 +157,7 @@ TEST_F(HostileConnections, ABusyRuleHoldsWorkersNeverTheConnections) {
     for (int i = 0; i < 7; ++i) players.push_back(loggedIn("queued-" + std::to_string(i)));
     std::vector<std::future<SignedClient::Reply>> replies;
     {
-        std::unique_lock hold(server_->service().mutex());
+        const auto hold = server_->holdRules();
         for (auto& p : players) {
             replies.push_back(std::async(std::launch::async, [&p] {
                 return p->call(ApiType::collectMoney, params({{"crops", Json::array()}}));
@@ -255,7 +255,7 @@ TEST(FrontEndShutdown, ClosesIdleConnectionsAtOnceAndAnswersTheRequestInProgress
     std::future<SignedClient::Reply> inProgress;
     std::future<void> stopped;
     {
-        std::unique_lock hold(server.service().mutex());
+        const auto hold = server.holdRules();
         inProgress = std::async(std::launch::async, [&busy] {
             return busy.call(ApiType::collectMoney, params({{"crops", Json::array()}}));
         });

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <map>
 
 #include "protocol/records/GameConfig.h"
 #include "protocol/records/GameInfos.h"
@@ -17,19 +18,32 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One server for the whole suite: starting one costs a certificate and a TLS handshake per client.
-class Https : public ::testing::Test {
+// One server per store for the whole suite: starting one costs a certificate and a TLS handshake per
+// client.
+class Https : public ::testing::TestWithParam<StoreKind> {
   protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        server_ = new LiveServer(dir_->path());
+    struct SuiteServer {
+        explicit SuiteServer(StoreKind kind) : database(kind) {
+            if (database.available())
+                server = std::make_unique<LiveServer>(dir.path(), nullptr, database.databaseOption());
+        }
+        TempDir dir;
+        TestDatabase database;
+        std::unique_ptr<LiveServer> server;
+    };
+    static SuiteServer& suiteServer(StoreKind kind) {
+        auto& slot = servers_[kind];
+        if (!slot) slot = std::make_unique<SuiteServer>(kind);
+        return *slot;
     }
-    static void TearDownTestSuite() {
-        delete server_;
-        delete dir_;
-    }
+    static void TearDownTestSuite() { servers_.clear(); }
 
-    Https() : client(server_->port(), server_->folder().certFile(), server_->folder().settings().signKey) {}
+    Https()
+        : suite_(suiteServer(GetParam())),
+          server_(suite_.server.get()),
+          client(server_ ? server_->port() : 1, server_ ? server_->folder().certFile() : "",
+                 server_ ? server_->folder().settings().signKey : "") {}
+    void SetUp() override { VEGSTALL_REQUIRE_DATABASE(suite_.database); }
 
     void login(const std::string& code) {
         const auto reply = client.call(ApiType::login, params({{"uid", "d"}, {"code", code}}));
@@ -52,15 +66,15 @@ class Https : public ::testing::Test {
         return call;
     }
 
-    static TempDir* dir_;
-    static LiveServer* server_;
+    static std::map<StoreKind, std::unique_ptr<SuiteServer>> servers_;
+    SuiteServer& suite_;
+    LiveServer* server_;
     SignedClient client;
 };
 
-TempDir* Https::dir_ = nullptr;
-LiveServer* Https::server_ = nullptr;
+std::map<StoreKind, std::unique_ptr<Https::SuiteServer>> Https::servers_;
 
-TEST_F(Https, ASignedSessionReadsBackAsTheSharedRecords) {
+TEST_P(Https, ASignedSessionReadsBackAsTheSharedRecords) {
     login("https-reader");
     const auto user = client.call(ApiType::refreshInfo, params({{"token", client.token}}));
     ASSERT_EQ(user.envelope.ret, 1);
@@ -84,7 +98,7 @@ TEST_F(Https, ASignedSessionReadsBackAsTheSharedRecords) {
                     190.0f);
 }
 
-TEST_F(Https, EverySpoiledRequestIsRefusedWithItsCodeAndChangesNothing) {
+TEST_P(Https, EverySpoiledRequestIsRefusedWithItsCodeAndChangesNothing) {
     login("https-hostile");
     const float before = money();
     struct Case {
@@ -136,7 +150,7 @@ TEST_F(Https, EverySpoiledRequestIsRefusedWithItsCodeAndChangesNothing) {
     EXPECT_FLOAT_EQ(money(), before - 10.0f);
 }
 
-TEST_F(Https, ServesTheLogAndAbPathsHealthAndNothingElse) {
+TEST_P(Https, ServesTheLogAndAbPathsHealthAndNothingElse) {
     login("https-paths");
     Json report = params({{"t", 1}, {"e", Json::array({params({{"ac", "click"}})})}});
     EXPECT_EQ(client.call(ApiType::statisticsReport, report).envelope.ret, 1);
@@ -162,7 +176,7 @@ TEST_F(Https, ServesTheLogAndAbPathsHealthAndNothingElse) {
     EXPECT_EQ(health->body, "ok");
 }
 
-TEST_F(Https, InstallersDownloadByRange) {
+TEST_P(Https, InstallersDownloadByRange) {
     const std::string content(5000, 'a');
     std::ofstream(server_->folder().installerDir() / "vegstall-1.0.0.apk", std::ios::binary)
         << content << "tail";
@@ -182,6 +196,8 @@ TEST_F(Https, InstallersDownloadByRange) {
     EXPECT_EQ(upgrade.envelope.data["info"]["download_url"],
               "https://127.0.0.1:" + std::to_string(server_->port()) + "/download/vegstall-1.0.0.apk");
 }
+
+VEGSTALL_ON_EVERY_STORE(Https);
 
 TEST(DataFolderSetup, WritesSecretsPrivatelyAndKeepsThemAcrossStarts) {
     TempDir dir;

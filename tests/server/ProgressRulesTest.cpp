@@ -5,7 +5,10 @@ namespace {
 
 class ProgressRules : public ServiceFixture {
   protected:
-    void SetUp() override { login(); }
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        if (!stopped()) login();
+    }
     Json video(int event, int money, const std::string& trans, const std::string& adId = "948000009") {
         return params({{"gromore_ad_id", "948000001"},
                        {"ad_id", adId},
@@ -21,7 +24,7 @@ class ProgressRules : public ServiceFixture {
     }
 };
 
-TEST_F(ProgressRules, CustomerCallsRespectTheDailyAllowanceAndRenewAtLocalMidnight) {
+TEST_P(ProgressRules, CustomerCallsRespectTheDailyAllowanceAndRenewAtLocalMidnight) {
     const int daily = content().rules().dailyCallCustomer;
     const int once = content().videoOnceCount();
     EXPECT_EQ(refused(ApiType::countAdd, params({{"event", 0}, {"inc", once + 1}})), 3);
@@ -36,7 +39,7 @@ TEST_F(ProgressRules, CustomerCallsRespectTheDailyAllowanceAndRenewAtLocalMidnig
     EXPECT_EQ(state().totalLoginDay, 2);
 }
 
-TEST_F(ProgressRules, AutomaticCashierUsesAreCounted) {
+TEST_P(ProgressRules, AutomaticCashierUsesAreCounted) {
     const int daily = content().rules().dailyAutoCashier;
     for (int i = 0; i < daily; ++i) ok(ApiType::countAdd, params({{"event", 1}, {"inc", 1}}));
     EXPECT_EQ(refused(ApiType::countAdd, params({{"event", 1}, {"inc", 1}})), 47);
@@ -44,7 +47,7 @@ TEST_F(ProgressRules, AutomaticCashierUsesAreCounted) {
     EXPECT_EQ(ok(ApiType::gameInfo)["auto_cash_times"], 0);
 }
 
-TEST_F(ProgressRules, TasksProgressFromRealActionsAndAreClaimedOnce) {
+TEST_P(ProgressRules, TasksProgressFromRealActionsAndAreClaimedOnce) {
     Json daily = ok(ApiType::taskList, params({{"type", 1}}));
     EXPECT_EQ(task(daily, "d_login")["status"], 1) << "logged in today";
     EXPECT_EQ(task(daily, "d_call_10")["status"], 0);
@@ -82,7 +85,7 @@ TEST_F(ProgressRules, TasksProgressFromRealActionsAndAreClaimedOnce) {
     expectBooksHold();
 }
 
-TEST_F(ProgressRules, VideosPayOnlyWhatTheirEventCanPayAndEachTransactionOnce) {
+TEST_P(ProgressRules, VideosPayOnlyWhatTheirEventCanPayAndEachTransactionOnce) {
     const int videoMoney = content().videoMoney();
     Cents before = state().money;
     ok(ApiType::videoFinished, video(8, 100000, "t-1"));
@@ -104,7 +107,7 @@ TEST_F(ProgressRules, VideosPayOnlyWhatTheirEventCanPayAndEachTransactionOnce) {
     expectBooksHold();
 }
 
-TEST_F(ProgressRules, NormalPlayersGetNoGoldIngotsAndNoTip) {
+TEST_P(ProgressRules, NormalPlayersGetNoGoldIngotsAndNoTip) {
     ok(ApiType::switchRole, params({{"role", 0}}));
     EXPECT_EQ(state().role, 0);
     EXPECT_EQ(ok(ApiType::yuanbaoBubbleTip, params({{"ecpm", 100.0f}, {"tip_type", 0}}))["tip"], "");
@@ -114,6 +117,8 @@ TEST_F(ProgressRules, NormalPlayersGetNoGoldIngotsAndNoTip) {
     EXPECT_EQ(ok(ApiType::yuanbaoBubbleTip, params({{"ecpm", 100.0f}, {"tip_type", 0}}))["tip"],
               "看视频最高可得0.10元宝");
 }
+
+VEGSTALL_ON_EVERY_STORE(ProgressRules);
 
 }  // namespace
 }  // namespace server::testing

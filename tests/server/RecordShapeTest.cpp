@@ -52,7 +52,7 @@ std::vector<std::string> checkShape(const Json& sent) {
 
 class RecordShape : public ServiceFixture {};
 
-TEST_F(RecordShape, EveryAnswerUsesOnlyTheRecordsMemberNames) {
+TEST_P(RecordShape, EveryAnswerUsesOnlyTheRecordsMemberNames) {
     login();
     growAndHarvest();
     edit([](PlayerState& s) {
@@ -108,6 +108,8 @@ TEST_F(RecordShape, EveryAnswerUsesOnlyTheRecordsMemberNames) {
     ASSERT_EQ(friends.data["items"].size(), 1u);
     for (const auto& member : checkShape<protocol::FriendList>(friends.data)) ADD_FAILURE() << member;
 }
+
+VEGSTALL_ON_EVERY_STORE(RecordShape);
 
 }  // namespace
 }  // namespace server::testing

@@ -6,6 +6,8 @@ namespace {
 class StallRules : public ServiceFixture {
   protected:
     void SetUp() override {
+        ServiceFixture::SetUp();
+        if (stopped()) return;
         login();
         growAndHarvest();  // 20 tomatoes: 8 on the first shelf, 12 in the warehouse
     }
@@ -19,7 +21,7 @@ class StallRules : public ServiceFixture {
     Json pay(Json crops) { return ok(ApiType::collectMoney, params({{"crops", std::move(crops)}})); }
 };
 
-TEST_F(StallRules, APickTakesTheSlotAndTheWarehouseRefillsIt) {
+TEST_P(StallRules, APickTakesTheSlotAndTheWarehouseRefillsIt) {
     EXPECT_EQ(pick(0, 0, 0, 3), 1);
     auto s = state();
     EXPECT_EQ(s.picked.at(0), 1);
@@ -28,7 +30,7 @@ TEST_F(StallRules, APickTakesTheSlotAndTheWarehouseRefillsIt) {
     expectBooksHold();
 }
 
-TEST_F(StallRules, PicksNeedTheCropReallyThere) {
+TEST_P(StallRules, PicksNeedTheCropReallyThere) {
     edit([](PlayerState& s) {
         s.shelf[0].crops[5] = -1;
         s.warehouse[0] += 1;
@@ -42,7 +44,7 @@ TEST_F(StallRules, PicksNeedTheCropReallyThere) {
     expectBooksHold();
 }
 
-TEST_F(StallRules, APaymentPaysOnlyWhatWasPickedAndOnlyOnce) {
+TEST_P(StallRules, APaymentPaysOnlyWhatWasPickedAndOnlyOnce) {
     ASSERT_EQ(pick(0, 0, 0, 0), 1);
     ASSERT_EQ(pick(0, 0, 0, 1), 1);
     const auto before = state();
@@ -62,7 +64,7 @@ TEST_F(StallRules, APaymentPaysOnlyWhatWasPickedAndOnlyOnce) {
     expectBooksHold();
 }
 
-TEST_F(StallRules, ACaughtThiefReturnsOnlyWhatWasStolen) {
+TEST_P(StallRules, ACaughtThiefReturnsOnlyWhatWasStolen) {
     EXPECT_EQ(refused(ApiType::warehouseAdd, params({{"crop", 0}, {"weight", 1}})), 38);
     ASSERT_EQ(pick(1, 0, 0, 7), 1);
     const Json answer = ok(ApiType::warehouseAdd, params({{"crop", 0}, {"weight", 1}}));
@@ -73,7 +75,7 @@ TEST_F(StallRules, ACaughtThiefReturnsOnlyWhatWasStolen) {
     expectBooksHold();
 }
 
-TEST_F(StallRules, AutomaticSaleWhileAwayIsPaidOnce) {
+TEST_P(StallRules, AutomaticSaleWhileAwayIsPaidOnce) {
     edit([](PlayerState& s) { s.facility[0] = {0, 0}; });  // a cashier
     ok(ApiType::gameInfo);
     advanceMinutes(2);
@@ -96,13 +98,15 @@ TEST_F(StallRules, AutomaticSaleWhileAwayIsPaidOnce) {
     expectBooksHold();
 }
 
-TEST_F(StallRules, ShelfRefreshStocksANewShelf) {
+TEST_P(StallRules, ShelfRefreshStocksANewShelf) {
     edit([](PlayerState& s) { s.shelf[1].build = {0, 0}; });
     const Json answer = ok(ApiType::shelfUpdate, params({{"event", 2}}));
     EXPECT_EQ(answer["shelf"][1]["crops"], Json::array({0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(state().warehouse.at(0), 4);
     expectBooksHold();
 }
+
+VEGSTALL_ON_EVERY_STORE(StallRules);
 
 }  // namespace
 }  // namespace server::testing

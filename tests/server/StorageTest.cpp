@@ -5,23 +5,34 @@ namespace {
 
 class StorageRules : public ServiceFixture {
   protected:
-    void SetUp() override { login(); }
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        if (!stopped()) login();
+    }
 };
 
-TEST_F(StorageRules, ADamagedPlayerRecordIsReportedAndKept) {
-    Statement damage(db, "UPDATE players SET state = ? WHERE mid = ?");
-    damage.bind(1, std::string("{not json")).bind(2, mid).run();
+TEST_P(StorageRules, ADamagedPlayerRecordIsReportedAndKept) {
+    // Damaged from outside, as another program (or a bad disk) would: the version moves on too.
+    inStore([this](Storage& s) {
+        s.connection()
+            .prepare("UPDATE players SET state = $1, version = version + 1 WHERE mid = $2")
+            ->bind(1, std::string("{not json"))
+            .bind(2, mid)
+            .run();
+    });
     EXPECT_EQ(refused(ApiType::gameInfo), 30);
     EXPECT_EQ(refused(ApiType::fieldUpdate, params({{"field_index", 0}, {"crop_index", 0}, {"status", 1}})),
               30);
-    Statement check(db, "SELECT state FROM players WHERE mid = ?");
-    check.bind(1, mid);
-    ASSERT_TRUE(check.step());
-    EXPECT_EQ(check.columnText(0), "{not json");
-    EXPECT_FALSE(Audit::check(storage, content()).empty());
+    const std::string kept = inStore([this](Storage& s) {
+        auto check = s.connection().prepare("SELECT state FROM players WHERE mid = $1");
+        check->bind(1, mid);
+        return check->step() ? check->columnText(0) : std::string();
+    });
+    EXPECT_EQ(kept, "{not json");
+    EXPECT_FALSE(inStore([this](Storage& s) { return Audit::check(s, content()); }).empty());
 }
 
-TEST_F(StorageRules, AReplayedTraceIsRefusedEvenWhenTheFirstWasRefused) {
+TEST_P(StorageRules, AReplayedTraceIsRefusedEvenWhenTheFirstWasRefused) {
     ServiceRequest request;
     request.api = ApiType::fieldUpdate;
     request.params = params({{"field_index", 1}, {"crop_index", 0}, {"status", 1}});
@@ -36,17 +47,49 @@ TEST_F(StorageRules, AReplayedTraceIsRefusedEvenWhenTheFirstWasRefused) {
     EXPECT_EQ(service->handle(request).ret, 1);
 }
 
-TEST_F(StorageRules, MigrationIsIdempotentAndRefusesANewerSchema) {
-    storage.migrate();
-    db.exec("PRAGMA user_version=99");
-    EXPECT_THROW(storage.migrate(), DatabaseError);
+TEST_P(StorageRules, TheReplayMemoryBelongsToTheSigner) {
+    const std::string first = token;
+    login("code-2");
+    const std::string second = token;
+    const auto plant = [this](const std::string& who, const std::string& trace) {
+        ServiceRequest request;
+        request.api = ApiType::gameInfo;
+        request.token = who;
+        request.trace = trace;
+        request.date = "Mon, 02 Mar 2026 02:00:00 GMT";
+        return service->handle(request).ret;
+    };
+    EXPECT_EQ(plant(first, "aqaaaa=="), 1);
+    EXPECT_EQ(plant(second, "aqaaaa=="), 1) << "another player picked the same trace id in the same second";
+    EXPECT_EQ(plant(first, "aqaaaa=="), 7) << "the first player's replay";
+    EXPECT_EQ(plant(second, "aqaaaa=="), 7);
+
+    // Without a token the request itself is the signer: two players' logins never collide, a replay does.
+    const auto logIn = [this](const std::string& code) {
+        ServiceRequest request;
+        request.api = ApiType::login;
+        request.params = params({{"uid", "device"}, {"code", code}});
+        request.trace = "bqaaaa==";
+        request.date = "Mon, 02 Mar 2026 02:00:00 GMT";
+        return service->handle(request).ret;
+    };
+    EXPECT_EQ(logIn("code-3"), 1);
+    EXPECT_EQ(logIn("code-4"), 1);
+    EXPECT_EQ(logIn("code-3"), 7);
 }
 
-TEST_F(StorageRules, AnalyticsReportsAreStoredOneRowPerEvent) {
+TEST_P(StorageRules, MigrationIsIdempotentAndRefusesANewerSchema) {
+    store->migrate();
+    EXPECT_EQ(refused(ApiType::gameInfo), 1) << "a second migration leaves the data as it was";
+    inStore([](Storage& s) { s.connection().setSchemaVersion(99); });
+    EXPECT_THROW(store->migrate(), DatabaseError);
+}
+
+TEST_P(StorageRules, AnalyticsReportsAreStoredOneRowPerEvent) {
     Json report = params(
         {{"t", 1}, {"pj", "41"}, {"e", Json::array({params({{"ac", "click"}}), params({{"ac", "show"}})})}});
     ok(ApiType::statisticsReport, report);
-    const auto rows = storage.events();
+    const auto rows = inStore([](Storage& s) { return s.events(); });
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].mid, mid);
     EXPECT_NE(rows[1].body.find("\"show\""), std::string::npos);
@@ -54,6 +97,8 @@ TEST_F(StorageRules, AnalyticsReportsAreStoredOneRowPerEvent) {
     EXPECT_EQ(refused(ApiType::statisticsReport, params({{"t", 1}})), 3);
     EXPECT_EQ(refused(ApiType::statisticsReport, params({{"e", Json::array({1})}})), 3);
 }
+
+VEGSTALL_ON_EVERY_STORE(StorageRules);
 
 }  // namespace
 }  // namespace server::testing

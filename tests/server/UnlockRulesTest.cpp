@@ -5,13 +5,16 @@ namespace {
 
 class UnlockRules : public ServiceFixture {
   protected:
-    void SetUp() override { login(); }
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        if (!stopped()) login();
+    }
     int unlock(int type, int index) {
         return refused(ApiType::unlockFacility, params({{"type", type}, {"index", index}}));
     }
 };
 
-TEST_F(UnlockRules, UnlockingChecksSatisfactionAndMoneyAndGrantsTheVariantsGains) {
+TEST_P(UnlockRules, UnlockingChecksSatisfactionAndMoneyAndGrantsTheVariantsGains) {
     const auto& cashier = content().variants(0)[0];  // 500 money, 5 satisfaction
     EXPECT_EQ(unlock(0, 0), 74);
     edit([](PlayerState& s) { s.satisfaction = 5; });
@@ -35,7 +38,7 @@ TEST_F(UnlockRules, UnlockingChecksSatisfactionAndMoneyAndGrantsTheVariantsGains
     expectBooksHold();
 }
 
-TEST_F(UnlockRules, UnlockRewardsAddUpAndEachPartIsPaidOnce) {
+TEST_P(UnlockRules, UnlockRewardsAddUpAndEachPartIsPaidOnce) {
     edit([](PlayerState& s) {
         s.satisfaction = 100;
         s.money = 1000000;
@@ -53,7 +56,7 @@ TEST_F(UnlockRules, UnlockRewardsAddUpAndEachPartIsPaidOnce) {
     expectBooksHold();
 }
 
-TEST_F(UnlockRules, CropKindsUnlockForTheirMoneyAndSwitchingNeedsAnUnlock) {
+TEST_P(UnlockRules, CropKindsUnlockForTheirMoneyAndSwitchingNeedsAnUnlock) {
     EXPECT_EQ(refused(ApiType::useFacility, params({{"type", 18}, {"index", 1}})), 72);
     edit([](PlayerState& s) {
         s.satisfaction = 10;
@@ -69,7 +72,7 @@ TEST_F(UnlockRules, CropKindsUnlockForTheirMoneyAndSwitchingNeedsAnUnlock) {
     expectBooksHold();
 }
 
-TEST_F(UnlockRules, TheGuideProposesTheCheapestNextVariant) {
+TEST_P(UnlockRules, TheGuideProposesTheCheapestNextVariant) {
     Json guide = ok(ApiType::unlockGuide);
     ASSERT_TRUE(guide.contains("info"));
     // Least satisfaction first, then least money: the second shelf (300, 5) before the cashier (500, 5).
@@ -81,7 +84,7 @@ TEST_F(UnlockRules, TheGuideProposesTheCheapestNextVariant) {
     EXPECT_FALSE(ok(ApiType::unlockGuide).contains("info"));
 }
 
-TEST_F(UnlockRules, AShelfUnlockedLaterIsStockedFromTheWarehouse) {
+TEST_P(UnlockRules, AShelfUnlockedLaterIsStockedFromTheWarehouse) {
     growAndHarvest();
     const auto& shelf = content().variants(14)[0];
     edit([&](PlayerState& s) {
@@ -92,6 +95,8 @@ TEST_F(UnlockRules, AShelfUnlockedLaterIsStockedFromTheWarehouse) {
     EXPECT_EQ(answer["shelf"][1]["crops"], Json::array({0, 0, 0, 0, 0, 0, 0, 0}));
     expectBooksHold();
 }
+
+VEGSTALL_ON_EVERY_STORE(UnlockRules);
 
 }  // namespace
 }  // namespace server::testing

@@ -13,8 +13,7 @@
 #include "server/game/GameService.h"
 #include "server/net/HttpFrontEnd.h"
 #include "server/setup/DataFolder.h"
-#include "server/storage/Database.h"
-#include "server/storage/Storage.h"
+#include "server/storage/Store.h"
 
 namespace server {
 
@@ -64,9 +63,9 @@ int runServer(const ServerAppOptions& options) {
         DataFolder folder(options.dataDir);
         folder.prepare();
         const Content content = Content::load(options.contentFile);
-        Database db(folder.databaseFile().string());
-        Storage storage(db);
-        storage.migrate();
+        const auto store = openStore(options.database, folder.databaseFile().string());
+        store->migrate();
+        spdlog::info("storing in {}", store->engine());
 
         const auto& settings = folder.settings();
         ServiceOptions serviceOptions;
@@ -77,7 +76,7 @@ int runServer(const ServerAppOptions& options) {
         serviceOptions.versionInfo = folder.announcedVersion();
         serviceOptions.auditVersion = settings.auditVersion;
         serviceOptions.utcOffsetMinutes = settings.utcOffsetMinutes;
-        GameService service(storage, content, serviceOptions);
+        GameService service(*store, content, serviceOptions);
 
         FrontEndOptions frontOptions;
         frontOptions.certFile = folder.certFile();
@@ -110,17 +109,18 @@ int runServer(const ServerAppOptions& options) {
     }
 }
 
-int printEvents(const std::filesystem::path& dataDir) {
+int printEvents(const std::filesystem::path& dataDir, const std::string& database) {
     try {
         DataFolder folder(dataDir);
-        if (!std::filesystem::exists(folder.databaseFile())) {
+        if (database.empty() && !std::filesystem::exists(folder.databaseFile())) {
             std::cerr << "no database in " << dataDir << "\n";
             return 1;
         }
-        Database db(folder.databaseFile().string());
-        Storage storage(db);
-        storage.migrate();
-        for (const auto& row : storage.events())
+        const auto store = openStore(database, folder.databaseFile().string());
+        store->migrate();
+        std::vector<EventRow> rows;
+        store->transact([&rows](Storage& storage) { rows = storage.events(); });
+        for (const auto& row : rows)
             std::cout << row.id << '\t' << row.receivedMs << '\t' << row.mid << '\t' << row.body << '\n';
         return 0;
     } catch (const std::exception& error) {

@@ -11,6 +11,9 @@ struct ServerAppOptions {
     std::string listen = "127.0.0.1:0";
     std::filesystem::path contentFile;  // empty: the default content
     bool fast = false;
+    // Empty: the data folder's SQLite file. A "postgresql://" address: that database, which several
+    // server processes may share.
+    std::string database;
 };
 
 // The whole server process: prepares the data folder, opens and migrates the database, binds, prints
@@ -19,7 +22,7 @@ struct ServerAppOptions {
 int runServer(const ServerAppOptions& options);
 
 // Prints every stored analytics event, one line each ("--events").
-int printEvents(const std::filesystem::path& dataDir);
+int printEvents(const std::filesystem::path& dataDir, const std::string& database = {});
 
 // The content file used when none is named: the source tree's assets, else ./assets/content.
 std::filesystem::path defaultContentFile(const std::filesystem::path& sourceAssetDir);

@@ -21,8 +21,8 @@ constexpr std::string_view kCodeAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ
 
 }  // namespace
 
-Accounts::Accounts(Storage& storage, const Content& content, const ServiceOptions& options)
-    : storage_(storage), content_(content), options_(options) {}
+Accounts::Accounts(const Content& content, const ServiceOptions& options)
+    : content_(content), options_(options) {}
 
 std::string Accounts::randomText(std::size_t length, std::string_view alphabet) {
     std::string out;
@@ -53,25 +53,26 @@ std::string Accounts::hashToken(const std::string& token) {
     return hex;
 }
 
-std::string Accounts::issueToken(std::int64_t mid, std::int64_t nowMs) {
+std::string Accounts::issueToken(Storage& storage, std::int64_t mid, std::int64_t nowMs) {
     const std::string token = randomText(48, kHex);
     const std::int64_t expires = nowMs + static_cast<std::int64_t>(content_.rules().tokenDays) * 86400000;
-    storage_.storeToken(hashToken(token), mid, expires);
+    storage.storeToken(hashToken(token), mid, expires);
     return token;
 }
 
-Accounts::Login Accounts::loginAs(const std::string& identity, std::int64_t nowMs, NewPlayer start) {
+Accounts::Login Accounts::loginAs(Storage& storage, const std::string& identity, std::int64_t nowMs,
+                                  NewPlayer start) {
     Login result;
-    if (const auto mid = storage_.findPlayerByCode(identity)) {
+    if (const auto mid = storage.findPlayerByCode(identity)) {
         result.mid = *mid;
     } else {
         std::string code;
         do {
             code = randomText(8, kCodeAlphabet);
-        } while (storage_.findPlayerByInviteCode(code));
-        result.mid = storage_.createPlayer(identity, code, nowMs);
+        } while (storage.findPlayerByInviteCode(code));
+        result.mid = storage.createPlayer(identity, code, nowMs);
         result.created = true;
-        PlayerTurn turn{storage_, content_, options_, PlayerState{}, nowMs, 0};
+        PlayerTurn turn{storage, content_, options_, PlayerState{}, nowMs, 0};
         turn.state.mid = result.mid;
         turn.state.role = static_cast<int>(start.role);
         turn.state.tutorial = start.tutorial;
@@ -80,22 +81,22 @@ Accounts::Login Accounts::loginAs(const std::string& identity, std::int64_t nowM
         turn.state.nick = "菜农" + std::to_string(result.mid);
         turn.state.createdMs = nowMs;
         Market::initialise(turn);
-        storage_.savePlayer(turn.state);
+        storage.savePlayer(turn.state);
     }
-    result.token = issueToken(result.mid, nowMs);
+    result.token = issueToken(storage, result.mid, nowMs);
     return result;
 }
 
-Accounts::Login Accounts::login(const Params& params, std::int64_t nowMs) {
+Accounts::Login Accounts::login(Storage& storage, const Params& params, std::int64_t nowMs) {
     params.optionalText("uid", 256);
     const std::string code = params.text("code", 512);
     if (code.empty()) throw ApiError(ErrorCode::WxAuthErr, "empty WeChat code", "微信登录失败");
     if (!options_.localMode)
         throw ApiError(ErrorCode::WxAuthErr, "WeChat codes cannot be verified here", "微信登录暂不可用");
-    return loginAs("wx:" + code, nowMs, NewPlayer{});
+    return loginAs(storage, "wx:" + code, nowMs, NewPlayer{});
 }
 
-Accounts::Login Accounts::refresh(const Params& params, std::int64_t nowMs) {
+Accounts::Login Accounts::refresh(Storage& storage, const Params& params, std::int64_t nowMs) {
     const std::string token = params.text("token", 512);
     // The developer token ships with desktop builds, so it is a login only where codes are not verified
     // either.
@@ -106,18 +107,19 @@ Accounts::Login Accounts::refresh(const Params& params, std::int64_t nowMs) {
         // tutorial is, without one: a first login makes the client keep the tutorial's rules (crops of one
         // second, one crop per customer) until the tutorial ends them, which nothing would. Both are only
         // chosen at creation, so a stored developer keeps whatever it was switched to.
-        return loginAs("dev:developer", nowMs, NewPlayer{protocol::UserType::normal, false});
-    const auto mid = authenticate(token, nowMs);
+        return loginAs(storage, "dev:developer", nowMs, NewPlayer{protocol::UserType::normal, false});
+    const auto mid = authenticate(storage, token, nowMs);
     if (!mid) throw ApiError(ErrorCode::TokenInvalid, "unknown or expired token", "登录失效，请重新登录");
     Login result;
     result.mid = *mid;
-    result.token = issueToken(*mid, nowMs);
+    result.token = issueToken(storage, *mid, nowMs);
     return result;
 }
 
-std::optional<std::int64_t> Accounts::authenticate(const std::string& token, std::int64_t nowMs) {
+std::optional<std::int64_t> Accounts::authenticate(Storage& storage, const std::string& token,
+                                                   std::int64_t nowMs) {
     if (token.empty()) return std::nullopt;
-    return storage_.lookupToken(hashToken(token), nowMs);
+    return storage.lookupToken(hashToken(token), nowMs);
 }
 
 }  // namespace server

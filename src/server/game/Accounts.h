@@ -17,7 +17,7 @@ namespace server {
 // only in the answer that hands it out.
 class Accounts {
   public:
-    Accounts(Storage& storage, const Content& content, const ServiceOptions& options);
+    Accounts(const Content& content, const ServiceOptions& options);
 
     struct Login {
         std::int64_t mid = 0;
@@ -26,11 +26,11 @@ class Accounts {
     };
 
     // A WeChat code; only local mode can accept one (each code stands for one player).
-    Login login(const Params& params, std::int64_t nowMs);
+    Login login(Storage& storage, const Params& params, std::int64_t nowMs);
     // A stored token, or the desktop build's developer token (a login of the developer player).
-    Login refresh(const Params& params, std::int64_t nowMs);
+    Login refresh(Storage& storage, const Params& params, std::int64_t nowMs);
     // The player a request's X-Token-Id belongs to, or none.
-    std::optional<std::int64_t> authenticate(const std::string& token, std::int64_t nowMs);
+    std::optional<std::int64_t> authenticate(Storage& storage, const std::string& token, std::int64_t nowMs);
 
     static std::string hashToken(const std::string& token);
     static std::string randomText(std::size_t length, std::string_view alphabet);
@@ -42,10 +42,9 @@ class Accounts {
         bool tutorial = true;  // its first login is marked and its first crop ripens at once
     };
     // The player of an identity, created as `start` says on its first login.
-    Login loginAs(const std::string& identity, std::int64_t nowMs, NewPlayer start);
-    std::string issueToken(std::int64_t mid, std::int64_t nowMs);
+    Login loginAs(Storage& storage, const std::string& identity, std::int64_t nowMs, NewPlayer start);
+    std::string issueToken(Storage& storage, std::int64_t mid, std::int64_t nowMs);
 
-    Storage& storage_;
     const Content& content_;
     const ServiceOptions& options_;
 };

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <optional>
 
 #include "server/game/ApiError.h"
 #include "server/game/Cashout.h"
@@ -26,11 +27,8 @@ constexpr std::int64_t kTraceMemoryMs = 25 * 60 * 1000;
 
 }  // namespace
 
-GameService::GameService(Storage& storage, const Content& content, ServiceOptions options)
-    : storage_(storage),
-      content_(content),
-      options_(std::move(options)),
-      accounts_(storage_, content_, options_) {
+GameService::GameService(Store& store, const Content& content, ServiceOptions options)
+    : store_(store), content_(content), options_(std::move(options)), accounts_(content_, options_) {
     if (!options_.clock) {
         options_.clock = [] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -41,7 +39,6 @@ GameService::GameService(Storage& storage, const Content& content, ServiceOption
 }
 
 void GameService::setPublicBase(const std::string& baseUrl) {
-    std::lock_guard lock(mutex_);
     options_.publicBaseUrl = baseUrl;
     auto& info = options_.versionInfo;
     const auto url = info.find("download_url");
@@ -57,39 +54,46 @@ std::int64_t GameService::now() const {
     return options_.clock();
 }
 
+namespace {
+
+// Whose replay memory a request's trace id goes into: its token's holder, or for the few operations
+// without a token (logins, the version check) exactly what it asks, which a replay repeats byte for byte
+// and two players' requests do not share. Kept as a digest: the table never holds a token.
+std::string signerOf(const ServiceRequest& request) {
+    if (!request.token.empty()) return "t:" + Accounts::hashToken(request.token);
+    return "b:" + Accounts::hashToken(std::string(protocol::findApi(request.api)->name) + '\n' +
+                                      request.params.dump());
+}
+
+}  // namespace
+
 NetResponseData GameService::handle(const ServiceRequest& request) {
-    std::lock_guard lock(mutex_);
     const std::int64_t nowMs = now();
-    bool replay = false;
     try {
-        Transaction transaction(storage_.database());
-        if (!request.trace.empty() && !storage_.recordTrace(request.trace, request.date, nowMs)) {
-            replay = true;
-            throw ApiError(ErrorCode::SignCheck, "trace id replayed", "请求已失效，请重试");
-        }
-        Json data = dispatch(request, nowMs);
-        transaction.commit();
-        if (++handled_ % 1000 == 0) {
-            // Housekeeping after the commit must not turn a committed answer into a failure.
+        Json data;
+        std::optional<ApiError> refusal;
+        store_.transact([&](Storage& storage) {
+            data = Json();
+            refusal.reset();
+            if (!request.trace.empty() &&
+                !storage.recordTrace(signerOf(request), request.trace, request.date, nowMs))
+                throw ApiError(ErrorCode::SignCheck, "trace id replayed", "请求已失效，请重试");
+            // A refused request keeps its trace id spent, so it cannot be replayed once it would succeed,
+            // and nothing else of it.
+            Savepoint rules(storage, "rules");
             try {
-                storage_.pruneTraces(nowMs - kTraceMemoryMs);
-                storage_.pruneTokens(nowMs);
-            } catch (const DatabaseError& error) {
-                spdlog::warn("housekeeping failed: {}", error.what());
+                data = dispatch(storage, request, nowMs);
+            } catch (const ApiError& error) {
+                refusal = error;
+                rules.undo();
+                return;
             }
-        }
+            rules.release();
+        });
+        if (++handled_ % 1000 == 0) houseKeeping(nowMs);
+        if (refusal) return NetResponseData::failure(refusal->code(), refusal->what(), refusal->showMsg());
         return NetResponseData::success(std::move(data));
     } catch (const ApiError& error) {
-        // A refused request keeps its trace id spent, so it cannot be replayed once it would succeed.
-        if (!replay && !request.trace.empty()) {
-            try {
-                Transaction transaction(storage_.database());
-                storage_.recordTrace(request.trace, request.date, nowMs);
-                transaction.commit();
-            } catch (const DatabaseError& inner) {
-                spdlog::error("cannot remember trace id: {}", inner.what());
-            }
-        }
         return NetResponseData::failure(error.code(), error.what(), error.showMsg());
     } catch (const DatabaseError& error) {
         spdlog::error("storage failure in {}: {}", protocol::findApi(request.api)->name, error.what());
@@ -100,15 +104,27 @@ NetResponseData GameService::handle(const ServiceRequest& request) {
     }
 }
 
-PlayerTurn GameService::loadTurn(std::int64_t mid, std::int64_t nowMs) {
+void GameService::houseKeeping(std::int64_t nowMs) {
+    // Runs after an answer is committed and must not turn it into a failure.
+    try {
+        store_.transact([nowMs](Storage& storage) {
+            storage.pruneTraces(nowMs - kTraceMemoryMs);
+            storage.pruneTokens(nowMs);
+        });
+    } catch (const DatabaseError& error) {
+        spdlog::warn("housekeeping failed: {}", error.what());
+    }
+}
+
+PlayerTurn GameService::loadTurn(Storage& storage, std::int64_t mid, std::int64_t nowMs) {
     PlayerState state;
     try {
-        state = storage_.loadPlayer(mid);
+        state = storage.loadPlayer(mid);
     } catch (const std::invalid_argument& error) {
         spdlog::error("player {} unreadable: {}", mid, error.what());
         throw ApiError(ErrorCode::UserGetErr, "stored player unreadable", "用户数据异常，请联系客服");
     }
-    PlayerTurn turn{storage_, content_, options_, std::move(state), nowMs, 0};
+    PlayerTurn turn{storage, content_, options_, std::move(state), nowMs, 0};
     if (turn.state.lastActiveMs > 0)
         turn.state.awayMs = std::max(turn.state.awayMs, nowMs - turn.state.lastActiveMs);
     turn.renewDay();
@@ -117,7 +133,7 @@ PlayerTurn GameService::loadTurn(std::int64_t mid, std::int64_t nowMs) {
 
 void GameService::save(PlayerTurn& turn) {
     turn.state.lastActiveMs = turn.nowMs;
-    storage_.savePlayer(turn.state);
+    turn.storage.savePlayer(turn.state);
 }
 
 Json GameService::userAgreement() const {
@@ -146,8 +162,8 @@ Json GameService::clientConfig() const {
     return config;
 }
 
-Json GameService::answerLogin(const Accounts::Login& login, std::int64_t nowMs) {
-    PlayerTurn turn = loadTurn(login.mid, nowMs);
+Json GameService::answerLogin(Storage& storage, const Accounts::Login& login, std::int64_t nowMs) {
+    PlayerTurn turn = loadTurn(storage, login.mid, nowMs);
     const bool firstLogin = !turn.state.firstLoginShown;
     turn.state.firstLoginShown = true;
     Json answer = Views::userModel(turn, login.token, firstLogin);
@@ -155,7 +171,7 @@ Json GameService::answerLogin(const Accounts::Login& login, std::int64_t nowMs) 
     return answer;
 }
 
-Json GameService::storeEvents(std::int64_t mid, const Json& report, std::int64_t nowMs) {
+Json GameService::storeEvents(Storage& storage, std::int64_t mid, const Json& report, std::int64_t nowMs) {
     const auto events = report.find("e");
     if (events == report.end() || !events->is_array() || events->empty() || events->size() > 100)
         throw ApiError(ErrorCode::Para, "report without events", "参数错误");
@@ -163,15 +179,17 @@ Json GameService::storeEvents(std::int64_t mid, const Json& report, std::int64_t
         if (!event.is_object()) throw ApiError(ErrorCode::Para, "event is not an object", "参数错误");
         Json single = report;
         single["e"] = Json::array({event});
-        storage_.addEvent(mid, nowMs, single.dump());
+        storage.addEvent(mid, nowMs, single.dump());
     }
     return Json::object();
 }
 
-Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
+Json GameService::dispatch(Storage& storage, const ServiceRequest& request, std::int64_t nowMs) {
     const Params params(request.params);
-    if (request.api == ApiType::login) return answerLogin(accounts_.login(params, nowMs), nowMs);
-    if (request.api == ApiType::refreshInfo) return answerLogin(accounts_.refresh(params, nowMs), nowMs);
+    if (request.api == ApiType::login)
+        return answerLogin(storage, accounts_.login(storage, params, nowMs), nowMs);
+    if (request.api == ApiType::refreshInfo)
+        return answerLogin(storage, accounts_.refresh(storage, params, nowMs), nowMs);
 
     // The version check goes out as soon as the device information is known, before any login; it answers
     // only what every installer may know, so it needs no token (a refusal would log the player out).
@@ -184,14 +202,14 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
         return j;
     }
 
-    const auto mid = accounts_.authenticate(request.token, nowMs);
+    const auto mid = accounts_.authenticate(storage, request.token, nowMs);
     if (!mid) throw ApiError(ErrorCode::TokenInvalid, "missing or unknown token", "登录失效，请重新登录");
 
     switch (request.api) {
         case ApiType::config:
             return clientConfig();
         case ApiType::statisticsReport:
-            return storeEvents(*mid, request.params, nowMs);
+            return storeEvents(storage, *mid, request.params, nowMs);
         case ApiType::abAllExpUrl:
         case ApiType::abExpInfoUrl: {
             Json j = Json::object();
@@ -216,7 +234,7 @@ Json GameService::dispatch(const ServiceRequest& request, std::int64_t nowMs) {
             break;
     }
 
-    PlayerTurn turn = loadTurn(*mid, nowMs);
+    PlayerTurn turn = loadTurn(storage, *mid, nowMs);
     Json answer;
     switch (request.api) {
         case ApiType::gameInfo:

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "protocol/Json.h"
@@ -11,7 +11,7 @@
 #include "server/game/Content.h"
 #include "server/game/PlayerTurn.h"
 #include "server/game/ServiceOptions.h"
-#include "server/storage/Storage.h"
+#include "server/storage/Store.h"
 
 namespace server {
 
@@ -20,44 +20,47 @@ struct ServiceRequest {
     protocol::ApiType api = protocol::ApiType::login;
     protocol::Json params = protocol::Json::object();
     std::string token;
-    // The signed trace id and date; a pair seen before is a replay. Empty skips the check (rule tests).
+    // The signed trace id and date; a pair this signer sent before is a replay. Empty skips the check
+    // (rule tests).
     std::string trace;
     std::string date;
 };
 
-// The authoritative game: every request runs in one transaction under one lock, and its answer exists
-// only once the transaction is committed.
+// The authoritative game: every request runs in one transaction of the store, and its answer exists only
+// once that transaction is committed. handle() may be called from any number of threads at once; the
+// store runs one player's requests one after another and different players' side by side.
 class GameService {
   public:
-    GameService(Storage& storage, const Content& content, ServiceOptions options);
+    GameService(Store& store, const Content& content, ServiceOptions options);
 
     protocol::NetResponseData handle(const ServiceRequest& request);
 
-    // Known only once the port is bound: share links and the installer link point at it.
+    // Known only once the port is bound (call before serving): share links and the installer link point
+    // at it.
     void setPublicBase(const std::string& baseUrl);
 
     std::int64_t now() const;
     const ServiceOptions& options() const { return options_; }
     const Content& content() const { return content_; }
-    Storage& storage() { return storage_; }
-    std::mutex& mutex() { return mutex_; }
+    Store& store() { return store_; }
 
   private:
-    protocol::Json dispatch(const ServiceRequest& request, std::int64_t nowMs);
+    protocol::Json dispatch(Storage& storage, const ServiceRequest& request, std::int64_t nowMs);
     protocol::Json clientConfig() const;
     // The agreement and policy links of the content; a path is a page of this server.
     protocol::Json userAgreement() const;
-    protocol::Json answerLogin(const Accounts::Login& login, std::int64_t nowMs);
-    protocol::Json storeEvents(std::int64_t mid, const protocol::Json& report, std::int64_t nowMs);
-    PlayerTurn loadTurn(std::int64_t mid, std::int64_t nowMs);
+    protocol::Json answerLogin(Storage& storage, const Accounts::Login& login, std::int64_t nowMs);
+    protocol::Json storeEvents(Storage& storage, std::int64_t mid, const protocol::Json& report,
+                               std::int64_t nowMs);
+    PlayerTurn loadTurn(Storage& storage, std::int64_t mid, std::int64_t nowMs);
     void save(PlayerTurn& turn);
+    void houseKeeping(std::int64_t nowMs);
 
-    Storage& storage_;
+    Store& store_;
     const Content& content_;
     ServiceOptions options_;
     Accounts accounts_;
-    std::mutex mutex_;
-    std::uint64_t handled_ = 0;
+    std::atomic<std::uint64_t> handled_ = 0;
 };
 
 }  // namespace server

@@ -1,14 +1,21 @@
 #include "server/storage/Storage.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace server {
 
 namespace {
 
-// Each entry takes the schema from the version before it to its own position + 1.
-const char* const kMigrations[] = {
-    R"(CREATE TABLE players (
+// Each entry takes the schema from the version before it to its own position + 1, written once for each
+// engine: the same tables, columns and keys (SQLite's INTEGER is 64 bits, PostgreSQL's BIGINT).
+struct Migration {
+    const char* sqlite;
+    const char* postgresql;
+};
+
+const Migration kMigrations[] = {
+    {R"(CREATE TABLE players (
          mid INTEGER PRIMARY KEY AUTOINCREMENT,
          wx_code TEXT NOT NULL UNIQUE,
          invite_code TEXT NOT NULL UNIQUE,
@@ -51,72 +58,173 @@ const char* const kMigrations[] = {
          received_ms INTEGER NOT NULL,
          mid INTEGER NOT NULL,
          body TEXT NOT NULL);)",
+     R"(CREATE TABLE players (
+         mid BIGSERIAL PRIMARY KEY,
+         wx_code TEXT NOT NULL UNIQUE,
+         invite_code TEXT NOT NULL UNIQUE,
+         inviter_mid BIGINT NOT NULL DEFAULT 0,
+         created_ms BIGINT NOT NULL,
+         state TEXT NOT NULL);
+       CREATE INDEX players_inviter ON players(inviter_mid);
+       CREATE TABLE tokens (
+         hash TEXT PRIMARY KEY,
+         mid BIGINT NOT NULL REFERENCES players(mid),
+         expires_ms BIGINT NOT NULL);
+       CREATE TABLE traces (
+         trace TEXT NOT NULL,
+         date TEXT NOT NULL,
+         seen_ms BIGINT NOT NULL,
+         PRIMARY KEY (trace, date));
+       CREATE INDEX traces_seen ON traces(seen_ms);
+       CREATE TABLE video_transactions (
+         trans_id TEXT PRIMARY KEY,
+         mid BIGINT NOT NULL,
+         time_ms BIGINT NOT NULL);
+       CREATE TABLE withdrawals (
+         id BIGSERIAL PRIMARY KEY,
+         mid BIGINT NOT NULL REFERENCES players(mid),
+         type BIGINT NOT NULL,
+         amount BIGINT NOT NULL,
+         time_ms BIGINT NOT NULL,
+         type_name TEXT NOT NULL);
+       CREATE INDEX withdrawals_mid ON withdrawals(mid);
+       CREATE TABLE ledger (
+         id BIGSERIAL PRIMARY KEY,
+         mid BIGINT NOT NULL,
+         currency TEXT NOT NULL,
+         amount BIGINT NOT NULL,
+         reason TEXT NOT NULL,
+         time_ms BIGINT NOT NULL);
+       CREATE INDEX ledger_mid ON ledger(mid, currency);
+       CREATE TABLE events (
+         id BIGSERIAL PRIMARY KEY,
+         received_ms BIGINT NOT NULL,
+         mid BIGINT NOT NULL,
+         body TEXT NOT NULL);)"},
+    // Replays are remembered per signer (two players may pick the same trace id in the same second), and
+    // every saved player state gets a version the caches of all processes check against.
+    {R"(DROP TABLE traces;
+       CREATE TABLE traces (
+         signer TEXT NOT NULL,
+         trace TEXT NOT NULL,
+         date TEXT NOT NULL,
+         seen_ms INTEGER NOT NULL,
+         PRIMARY KEY (signer, trace, date));
+       CREATE INDEX traces_seen ON traces(seen_ms);
+       ALTER TABLE players ADD COLUMN version INTEGER NOT NULL DEFAULT 0;)",
+     R"(DROP TABLE traces;
+       CREATE TABLE traces (
+         signer TEXT NOT NULL,
+         trace TEXT NOT NULL,
+         date TEXT NOT NULL,
+         seen_ms BIGINT NOT NULL,
+         PRIMARY KEY (signer, trace, date));
+       CREATE INDEX traces_seen ON traces(seen_ms);
+       ALTER TABLE players ADD COLUMN version BIGINT NOT NULL DEFAULT 0;)"},
 };
 
 }  // namespace
 
-Storage::Storage(Database& db) : db_(db) {}
+Storage::Storage(Connection& db, PlayerCache& cache) : db_(db), cache_(cache) {}
 
 StatementLease Storage::prepared(const char* sql) {
     auto& slot = statements_[sql];
-    if (!slot) slot = std::make_unique<Statement>(db_, sql);
+    if (!slot) slot = db_.prepare(sql);
     return StatementLease(*slot);
 }
 
 void Storage::migrate() {
-    const auto current = [this] {
-        auto version = prepared("PRAGMA user_version");
-        version->step();
-        return version->columnInt(0);
-    }();
     const auto target = static_cast<std::int64_t>(std::size(kMigrations));
-    if (current > target)
-        throw DatabaseError("database schema " + std::to_string(current) + " is newer than this server");
-    for (auto v = current; v < target; ++v) {
-        Transaction transaction(db_);
-        db_.exec(kMigrations[v]);
-        db_.exec("PRAGMA user_version=" + std::to_string(v + 1));
-        transaction.commit();
+    db_.begin();
+    try {
+        db_.lockSchema();
+        const auto current = db_.schemaVersion();
+        if (current > target)
+            throw DatabaseError("database schema " + std::to_string(current) + " is newer than this server");
+        for (auto v = current; v < target; ++v) {
+            const auto& step = kMigrations[v];
+            db_.exec(db_.dialect() == Dialect::sqlite ? step.sqlite : step.postgresql);
+            db_.setSchemaVersion(v + 1);
+        }
+        db_.exec("COMMIT");
+    } catch (...) {
+        try {
+            db_.exec("ROLLBACK");
+        } catch (const DatabaseError&) {
+            // The connection is gone; the original failure says why.
+        }
+        throw;
     }
 }
 
 std::int64_t Storage::createPlayer(const std::string& wxCode, const std::string& inviteCode,
                                    std::int64_t nowMs) {
-    auto insert =
-        prepared("INSERT INTO players(wx_code, invite_code, created_ms, state) VALUES(?, ?, ?, '{}')");
-    insert->bind(1, wxCode).bind(2, inviteCode).bind(3, nowMs).run();
-    return db_.lastInsertId();
+    auto insert = prepared(
+        "INSERT INTO players(wx_code, invite_code, created_ms, state) VALUES($1, $2, $3, '{}') RETURNING "
+        "mid");
+    insert->bind(1, wxCode).bind(2, inviteCode).bind(3, nowMs);
+    if (!insert->step()) throw DatabaseError("player insert returned no id");
+    return insert->columnInt(0);
 }
 
 std::optional<std::int64_t> Storage::findPlayerByCode(const std::string& wxCode) {
-    auto query = prepared("SELECT mid FROM players WHERE wx_code = ?");
+    auto query = prepared("SELECT mid FROM players WHERE wx_code = $1");
     query->bind(1, wxCode);
     if (!query->step()) return std::nullopt;
     return query->columnInt(0);
 }
 
 std::optional<std::int64_t> Storage::findPlayerByInviteCode(const std::string& inviteCode) {
-    auto query = prepared("SELECT mid FROM players WHERE invite_code = ?");
+    auto query = prepared("SELECT mid FROM players WHERE invite_code = $1");
     query->bind(1, inviteCode);
     if (!query->step()) return std::nullopt;
     return query->columnInt(0);
 }
 
 PlayerState Storage::loadPlayer(std::int64_t mid) {
-    auto query = prepared("SELECT state FROM players WHERE mid = ?");
+    std::int64_t version = 0;
+    {
+        auto lock = prepared(db_.dialect() == Dialect::postgresql
+                                 ? "SELECT version FROM players WHERE mid = $1 FOR UPDATE"
+                                 : "SELECT version FROM players WHERE mid = $1");
+        lock->bind(1, mid);
+        if (!lock->step()) throw std::invalid_argument("no player " + std::to_string(mid));
+        version = lock->columnInt(0);
+    }
+    // Saved earlier in this transaction, or committed and cached at this version.
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+        if (it->mid == mid) {
+            if (it->version == version) return it->state;
+            break;
+        }
+    if (auto cached = cache_.find(mid, version)) return std::move(*cached);
+
+    auto query = prepared("SELECT state FROM players WHERE mid = $1");
     query->bind(1, mid);
     if (!query->step()) throw std::invalid_argument("no player " + std::to_string(mid));
     PlayerState state = readState(query->columnText(0));
     state.mid = mid;
+    // Read under this transaction's view; only a committed version may be shared, and this one is
+    // unless this transaction saved it (then it is in saved_ and was returned above).
+    cache_.put(mid, version, state);
     return state;
 }
 
 void Storage::savePlayer(const PlayerState& state) {
-    auto update = prepared("UPDATE players SET state = ?, inviter_mid = ? WHERE mid = ?");
-    update->bind(1, writeState(state))
-        .bind(2, state.inviteMid > 0 ? state.inviteMid : 0)
-        .bind(3, state.mid)
-        .run();
+    auto update = prepared(
+        "UPDATE players SET state = $1, inviter_mid = $2, version = version + 1 WHERE mid = $3 "
+        "RETURNING version");
+    update->bind(1, writeState(state)).bind(2, state.inviteMid > 0 ? state.inviteMid : 0).bind(3, state.mid);
+    if (update->step()) saved_.push_back({state.mid, update->columnInt(0), state});
+}
+
+void Storage::discardSince(std::size_t mark) {
+    if (mark < saved_.size()) saved_.resize(mark);
+}
+
+void Storage::publishSaved() {
+    for (const auto& entry : saved_) cache_.put(entry.mid, entry.version, entry.state);
+    saved_.clear();
 }
 
 std::vector<std::int64_t> Storage::playerIds() {
@@ -127,7 +235,7 @@ std::vector<std::int64_t> Storage::playerIds() {
 }
 
 std::vector<std::int64_t> Storage::invitees(std::int64_t inviterMid) {
-    auto query = prepared("SELECT mid FROM players WHERE inviter_mid = ? ORDER BY mid");
+    auto query = prepared("SELECT mid FROM players WHERE inviter_mid = $1 ORDER BY mid");
     query->bind(1, inviterMid);
     std::vector<std::int64_t> ids;
     while (query->step()) ids.push_back(query->columnInt(0));
@@ -135,43 +243,49 @@ std::vector<std::int64_t> Storage::invitees(std::int64_t inviterMid) {
 }
 
 void Storage::storeToken(const std::string& tokenHash, std::int64_t mid, std::int64_t expiresMs) {
-    auto insert = prepared("INSERT OR REPLACE INTO tokens(hash, mid, expires_ms) VALUES(?, ?, ?)");
+    auto insert = prepared(
+        "INSERT INTO tokens(hash, mid, expires_ms) VALUES($1, $2, $3) "
+        "ON CONFLICT(hash) DO UPDATE SET mid = excluded.mid, expires_ms = excluded.expires_ms");
     insert->bind(1, tokenHash).bind(2, mid).bind(3, expiresMs).run();
 }
 
 std::optional<std::int64_t> Storage::lookupToken(const std::string& tokenHash, std::int64_t nowMs) {
-    auto query = prepared("SELECT mid FROM tokens WHERE hash = ? AND expires_ms > ?");
+    auto query = prepared("SELECT mid FROM tokens WHERE hash = $1 AND expires_ms > $2");
     query->bind(1, tokenHash).bind(2, nowMs);
     if (!query->step()) return std::nullopt;
     return query->columnInt(0);
 }
 
 void Storage::pruneTokens(std::int64_t nowMs) {
-    auto erase = prepared("DELETE FROM tokens WHERE expires_ms <= ?");
+    auto erase = prepared("DELETE FROM tokens WHERE expires_ms <= $1");
     erase->bind(1, nowMs).run();
 }
 
-bool Storage::recordTrace(const std::string& trace, const std::string& date, std::int64_t nowMs) {
-    auto insert = prepared("INSERT OR IGNORE INTO traces(trace, date, seen_ms) VALUES(?, ?, ?)");
-    insert->bind(1, trace).bind(2, date).bind(3, nowMs).run();
-    return sqlite3_changes(db_.handle()) == 1;
+bool Storage::recordTrace(const std::string& signer, const std::string& trace, const std::string& date,
+                          std::int64_t nowMs) {
+    auto insert = prepared(
+        "INSERT INTO traces(signer, trace, date, seen_ms) VALUES($1, $2, $3, $4) ON CONFLICT DO NOTHING "
+        "RETURNING 1");
+    insert->bind(1, signer).bind(2, trace).bind(3, date).bind(4, nowMs);
+    return insert->step();
 }
 
 void Storage::pruneTraces(std::int64_t olderThanMs) {
-    auto erase = prepared("DELETE FROM traces WHERE seen_ms < ?");
+    auto erase = prepared("DELETE FROM traces WHERE seen_ms < $1");
     erase->bind(1, olderThanMs).run();
 }
 
 bool Storage::useTransaction(const std::string& transId, std::int64_t mid, std::int64_t nowMs) {
-    auto insert =
-        prepared("INSERT OR IGNORE INTO video_transactions(trans_id, mid, time_ms) VALUES(?, ?, ?)");
-    insert->bind(1, transId).bind(2, mid).bind(3, nowMs).run();
-    return sqlite3_changes(db_.handle()) == 1;
+    auto insert = prepared(
+        "INSERT INTO video_transactions(trans_id, mid, time_ms) VALUES($1, $2, $3) ON CONFLICT DO NOTHING "
+        "RETURNING 1");
+    insert->bind(1, transId).bind(2, mid).bind(3, nowMs);
+    return insert->step();
 }
 
 void Storage::addWithdrawal(const WithdrawalRow& row) {
     auto insert =
-        prepared("INSERT INTO withdrawals(mid, type, amount, time_ms, type_name) VALUES(?, ?, ?, ?, ?)");
+        prepared("INSERT INTO withdrawals(mid, type, amount, time_ms, type_name) VALUES($1, $2, $3, $4, $5)");
     insert->bind(1, row.mid)
         .bind(2, row.type)
         .bind(3, row.amount)
@@ -182,7 +296,7 @@ void Storage::addWithdrawal(const WithdrawalRow& row) {
 
 std::vector<WithdrawalRow> Storage::withdrawals(std::int64_t mid, const std::vector<int>& types) {
     auto query =
-        prepared("SELECT type, amount, time_ms, type_name FROM withdrawals WHERE mid = ? ORDER BY id DESC");
+        prepared("SELECT type, amount, time_ms, type_name FROM withdrawals WHERE mid = $1 ORDER BY id DESC");
     query->bind(1, mid);
     std::vector<WithdrawalRow> rows;
     while (query->step()) {
@@ -201,7 +315,7 @@ std::vector<WithdrawalRow> Storage::withdrawals(std::int64_t mid, const std::vec
 std::vector<WithdrawalRow> Storage::recentWithdrawals(std::int64_t afterMs, int limit) {
     auto query = prepared(
         "SELECT w.mid, w.type, w.amount, w.time_ms, w.type_name, p.state FROM withdrawals w "
-        "JOIN players p ON p.mid = w.mid WHERE w.time_ms > ? ORDER BY w.id DESC LIMIT ?");
+        "JOIN players p ON p.mid = w.mid WHERE w.time_ms > $1 ORDER BY w.id DESC LIMIT $2");
     query->bind(1, afterMs).bind(2, limit);
     std::vector<WithdrawalRow> rows;
     while (query->step()) {
@@ -226,27 +340,27 @@ std::vector<WithdrawalRow> Storage::recentWithdrawals(std::int64_t afterMs, int 
 void Storage::addLedger(std::int64_t mid, const std::string& currency, Cents amount,
                         const std::string& reason, std::int64_t nowMs) {
     auto insert =
-        prepared("INSERT INTO ledger(mid, currency, amount, reason, time_ms) VALUES(?, ?, ?, ?, ?)");
+        prepared("INSERT INTO ledger(mid, currency, amount, reason, time_ms) VALUES($1, $2, $3, $4, $5)");
     insert->bind(1, mid).bind(2, currency).bind(3, amount).bind(4, reason).bind(5, nowMs).run();
 }
 
 Cents Storage::ledgerSum(std::int64_t mid, const std::string& currency) {
-    auto query = prepared("SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE mid = ? AND currency = ?");
+    auto query = prepared("SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE mid = $1 AND currency = $2");
     query->bind(1, mid).bind(2, currency);
     query->step();
     return query->columnInt(0);
 }
 
 Cents Storage::ledgerSum(std::int64_t mid, const std::string& currency, const std::string& reason) {
-    auto query =
-        prepared("SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE mid = ? AND currency = ? AND reason = ?");
+    auto query = prepared(
+        "SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE mid = $1 AND currency = $2 AND reason = $3");
     query->bind(1, mid).bind(2, currency).bind(3, reason);
     query->step();
     return query->columnInt(0);
 }
 
 void Storage::addEvent(std::int64_t mid, std::int64_t receivedMs, const std::string& body) {
-    auto insert = prepared("INSERT INTO events(received_ms, mid, body) VALUES(?, ?, ?)");
+    auto insert = prepared("INSERT INTO events(received_ms, mid, body) VALUES($1, $2, $3)");
     insert->bind(1, receivedMs).bind(2, mid).bind(3, body).run();
 }
 
@@ -256,6 +370,32 @@ std::vector<EventRow> Storage::events() {
     while (query->step())
         rows.push_back({query->columnInt(0), query->columnInt(1), query->columnInt(2), query->columnText(3)});
     return rows;
+}
+
+Savepoint::Savepoint(Storage& storage, const char* name)
+    : storage_(storage), name_(name), mark_(storage.cacheMark()) {
+    storage_.connection().exec("SAVEPOINT " + name_);
+}
+
+Savepoint::~Savepoint() {
+    if (!open_) return;
+    try {
+        undo();
+    } catch (const DatabaseError&) {
+        // The transaction is lost as a whole; its owner rolls it back.
+    }
+}
+
+void Savepoint::release() {
+    open_ = false;
+    storage_.connection().exec("RELEASE " + name_);
+}
+
+void Savepoint::undo() {
+    open_ = false;
+    storage_.discardSince(mark_);
+    storage_.connection().exec("ROLLBACK TO " + name_);
+    storage_.connection().exec("RELEASE " + name_);
 }
 
 }  // namespace server

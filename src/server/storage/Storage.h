@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "server/game/PlayerState.h"
-#include "server/storage/Database.h"
+#include "server/storage/PlayerCache.h"
+#include "server/storage/Sql.h"
 
 namespace server {
 
@@ -29,33 +30,23 @@ struct EventRow {
     std::string body;
 };
 
-// A cached statement in use; reset when the lease ends so that no read stays open on the connection.
-class StatementLease {
-  public:
-    explicit StatementLease(Statement& statement) : statement_(statement) {}
-    ~StatementLease() { statement_.reset(); }
-    StatementLease(const StatementLease&) = delete;
-    StatementLease& operator=(const StatementLease&) = delete;
-    Statement* operator->() { return &statement_; }
-
-  private:
-    Statement& statement_;
-};
-
-// The server's tables behind typed operations. Callers hold the transaction; every statement here is
-// prepared with bound values.
+// The server's tables behind typed operations, the same on every SQL engine. A Store runs each
+// transaction; every statement here is prepared once per connection with bound values.
 class Storage {
   public:
-    explicit Storage(Database& db);
+    Storage(Connection& db, PlayerCache& cache);
 
-    // Creates the tables on a fresh database and brings an older one to the current schema.
+    // Creates the tables on a fresh database and brings an older one to the current schema (in its own
+    // transactions; call outside one).
     void migrate();
-    Database& database() { return db_; }
+    Connection& connection() { return db_; }
 
     std::int64_t createPlayer(const std::string& wxCode, const std::string& inviteCode, std::int64_t nowMs);
     std::optional<std::int64_t> findPlayerByCode(const std::string& wxCode);
     std::optional<std::int64_t> findPlayerByInviteCode(const std::string& inviteCode);
-    // Throws std::invalid_argument for a missing player or an unreadable stored state.
+    // Throws std::invalid_argument for a missing player or an unreadable stored state. Where the engine
+    // has row locks the player stays locked until the transaction ends: one player's requests run one
+    // after another whichever process answers them.
     PlayerState loadPlayer(std::int64_t mid);
     void savePlayer(const PlayerState& state);
     std::vector<std::int64_t> playerIds();
@@ -65,8 +56,10 @@ class Storage {
     std::optional<std::int64_t> lookupToken(const std::string& tokenHash, std::int64_t nowMs);
     void pruneTokens(std::int64_t nowMs);
 
-    // False when the pair was seen before (a replay).
-    bool recordTrace(const std::string& trace, const std::string& date, std::int64_t nowMs);
+    // False when this signer sent the trace id with this date before (a replay). The signer is a digest
+    // of what identifies the sender, so two players that happen to pick the same trace id never collide.
+    bool recordTrace(const std::string& signer, const std::string& trace, const std::string& date,
+                     std::int64_t nowMs);
     void pruneTraces(std::int64_t olderThanMs);
 
     // False when the transaction id was used before.
@@ -84,13 +77,46 @@ class Storage {
     void addEvent(std::int64_t mid, std::int64_t receivedMs, const std::string& body);
     std::vector<EventRow> events();
 
+    // Player states saved in the running transaction enter the shared cache only once it commits.
+    // A mark and discardSince() drop what a rolled-back part of a transaction saved.
+    std::size_t cacheMark() const { return saved_.size(); }
+    void discardSince(std::size_t mark);
+    void publishSaved();
+
   private:
+    struct Saved {
+        std::int64_t mid = 0;
+        std::int64_t version = 0;
+        PlayerState state;
+    };
+
     // Statements are prepared once per connection and reused; keyed by the SQL text's address, since every
     // statement is a string literal.
     StatementLease prepared(const char* sql);
 
-    Database& db_;
+    Connection& db_;
+    PlayerCache& cache_;
     std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
+    std::vector<Saved> saved_;
+};
+
+// A part of a transaction that can be undone alone (SQL SAVEPOINT): a refused request keeps its trace id
+// spent but none of its other changes, and one request of a shared commit fails without the others.
+class Savepoint {
+  public:
+    Savepoint(Storage& storage, const char* name);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void release();
+    // Undoes everything since the savepoint; throws DatabaseError when the transaction itself is lost.
+    void undo();
+
+  private:
+    Storage& storage_;
+    std::string name_;
+    std::size_t mark_;
+    bool open_ = true;
 };
 
 }  // namespace server

@@ -20,17 +20,16 @@ TempDir::~TempDir() {
 }
 
 LiveServer::LiveServer(const std::filesystem::path& dataDir,
-                       const std::function<void(FrontEndOptions&)>& tune)
+                       const std::function<void(FrontEndOptions&)>& tune, const std::string& database)
     : folder_(dataDir) {
     folder_.prepare();
-    db_ = std::make_unique<Database>(folder_.databaseFile().string());
-    storage_ = std::make_unique<Storage>(*db_);
-    storage_->migrate();
+    store_ = openStore(database, folder_.databaseFile().string());
+    store_->migrate();
     ServiceOptions options;
     options.devToken = folder_.settings().devToken;
     options.testVideoAdId = folder_.settings().testVideoAdId;
     options.versionInfo = folder_.announcedVersion();
-    service_ = std::make_unique<GameService>(*storage_, defaultContent(), options);
+    service_ = std::make_unique<GameService>(*store_, defaultContent(), options);
     FrontEndOptions front;
     front.certFile = folder_.certFile();
     front.keyFile = folder_.keyFile();
@@ -52,6 +51,28 @@ LiveServer::~LiveServer() {
 void LiveServer::stop() {
     front_->stop();
     if (thread_.joinable()) thread_.join();
+}
+
+LiveServer::RulesHold::RulesHold(Store& store) {
+    thread_ = std::thread([this, &store] {
+        store.transact([this](Storage&) {
+            std::unique_lock lock(mutex_);
+            holding_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        });
+    });
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return holding_; });
+}
+
+LiveServer::RulesHold::~RulesHold() {
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
 }
 
 SignedClient::SignedClient(int port, const std::filesystem::path& caFile, std::string key)

@@ -3,8 +3,10 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,8 +18,7 @@
 #include "server/game/GameService.h"
 #include "server/net/HttpFrontEnd.h"
 #include "server/setup/DataFolder.h"
-#include "server/storage/Database.h"
-#include "server/storage/Storage.h"
+#include "server/storage/Store.h"
 
 namespace server::testing {
 
@@ -36,22 +37,42 @@ class TempDir {
 // port until the object goes.
 class LiveServer {
   public:
-    // `tune` adjusts the front end's limits (tests shorten its deadlines).
+    // `tune` adjusts the front end's limits (tests shorten its deadlines); `database` is the --database
+    // value (empty: the folder's SQLite file).
     explicit LiveServer(const std::filesystem::path& dataDir,
-                        const std::function<void(FrontEndOptions&)>& tune = {});
+                        const std::function<void(FrontEndOptions&)>& tune = {},
+                        const std::string& database = {});
     ~LiveServer();
     // Stops the front end and waits until it has returned; the destructor does it otherwise.
     void stop();
 
     int port() const { return port_; }
     const DataFolder& folder() const { return folder_; }
-    Storage& storage() { return *storage_; }
+    Store& store() { return *store_; }
     GameService& service() { return *service_; }
+
+    // Holds up every request's rules for as long as the object lives, as a slow disk would: a
+    // transaction that waits stands in the SQLite store's only writer, and every request queues behind
+    // it.
+    class RulesHold {
+      public:
+        explicit RulesHold(Store& store);
+        ~RulesHold();
+        RulesHold(const RulesHold&) = delete;
+        RulesHold& operator=(const RulesHold&) = delete;
+
+      private:
+        std::mutex mutex_;
+        std::condition_variable changed_;
+        bool holding_ = false;
+        bool released_ = false;
+        std::thread thread_;
+    };
+    std::unique_ptr<RulesHold> holdRules() { return std::make_unique<RulesHold>(*store_); }
 
   private:
     DataFolder folder_;
-    std::unique_ptr<Database> db_;
-    std::unique_ptr<Storage> storage_;
+    std::unique_ptr<Store> store_;
     std::unique_ptr<GameService> service_;
     std::unique_ptr<HttpFrontEnd> front_;
     std::thread thread_;

@@ -4,15 +4,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "protocol/Json.h"
 #include "protocol/wire/ErrorCode.h"
 #include "server/game/Audit.h"
 #include "server/game/Content.h"
 #include "server/game/GameService.h"
-#include "server/storage/Database.h"
-#include "server/storage/Storage.h"
+#include "server/storage/Store.h"
+#include "server/support/TestStores.h"
 
 namespace server::testing {
 
@@ -33,8 +35,10 @@ inline const Content& defaultContent() {
     return content;
 }
 
-// The rules on an in-memory database with a hand-driven clock (starting at 2026-03-02 10:00 in UTC+8).
-class ServiceFixture : public ::testing::Test {
+// The rules on a fresh database of each store (an in-memory SQLite one, a schema of the test PostgreSQL
+// cluster) with a hand-driven clock (starting at 2026-03-02 10:00 in UTC+8). Every suite built on it runs
+// once per store: TEST_P, and VEGSTALL_ON_EVERY_STORE(Suite) after it.
+class ServiceFixture : public ::testing::TestWithParam<StoreKind> {
   protected:
     static constexpr std::int64_t kStart = 1772416800000;  // 2026-03-02 02:00 UTC
     static constexpr const char* kTestAd = "900000001";
@@ -45,8 +49,27 @@ class ServiceFixture : public ::testing::Test {
         base.utcOffsetMinutes = 480;
         if (base.devToken.empty()) base.devToken = kDevToken;
         if (base.testVideoAdId.empty()) base.testVideoAdId = kTestAd;
-        storage.migrate();
-        service = std::make_unique<GameService>(storage, defaultContent(), base);
+        store = database.open();
+        store->migrate();
+        service = std::make_unique<GameService>(*store, defaultContent(), base);
+    }
+
+    // Suites that set up more call this first and stop when the store is not there.
+    void SetUp() override { VEGSTALL_REQUIRE_DATABASE(database); }
+    // True when SetUp() stopped the test; a suite's own SetUp returns at once then.
+    bool stopped() const { return IsSkipped() || HasFatalFailure(); }
+
+    // Runs `work` on the store in one transaction and returns what it returns.
+    template <class F>
+    auto inStore(F&& work) {
+        using Result = decltype(work(std::declval<Storage&>()));
+        if constexpr (std::is_void_v<Result>) {
+            store->transact([&](Storage& s) { work(s); });
+        } else {
+            std::optional<Result> result;
+            store->transact([&](Storage& s) { result = work(s); });
+            return std::move(*result);
+        }
     }
 
     const Content& content() const { return defaultContent(); }
@@ -79,20 +102,25 @@ class ServiceFixture : public ::testing::Test {
         return token;
     }
 
-    PlayerState state() { return storage.loadPlayer(mid); }
+    PlayerState state() {
+        return inStore([this](Storage& s) { return s.loadPlayer(mid); });
+    }
 
     // Changes the stored player as a scenario needs; balances go through the ledger so the books hold.
     template <class F>
     void edit(F&& change) {
-        PlayerState s = state();
-        const PlayerState before = s;
-        change(s);
-        for (auto currency : {Currency::money, Currency::redPacket, Currency::yuanbao, Currency::invite}) {
-            const Cents delta =
-                balanceOf(s, currency) - balanceOf(const_cast<PlayerState&>(before), currency);
-            if (delta != 0) storage.addLedger(mid, std::string(currencyName(currency)), delta, "test", now);
-        }
-        storage.savePlayer(s);
+        inStore([&](Storage& storage) {
+            PlayerState s = storage.loadPlayer(mid);
+            PlayerState before = s;
+            change(s);
+            for (auto currency :
+                 {Currency::money, Currency::redPacket, Currency::yuanbao, Currency::invite}) {
+                const Cents delta = balanceOf(s, currency) - balanceOf(before, currency);
+                if (delta != 0)
+                    storage.addLedger(mid, std::string(currencyName(currency)), delta, "test", now);
+            }
+            storage.savePlayer(s);
+        });
     }
 
     Json plant(int field, int crop) {
@@ -113,13 +141,13 @@ class ServiceFixture : public ::testing::Test {
     }
 
     void expectBooksHold() {
-        const auto faults = Audit::check(storage, content());
+        const auto faults = inStore([this](Storage& s) { return Audit::check(s, content()); });
         for (const auto& fault : faults) ADD_FAILURE() << fault;
     }
 
     std::int64_t now = kStart;
-    Database db{":memory:"};
-    Storage storage{db};
+    TestDatabase database{GetParam()};
+    std::unique_ptr<Store> store;
     std::unique_ptr<GameService> service;
     std::string token;
     std::int64_t mid = 0;

@@ -1,0 +1,130 @@
+#include "server/storage/SqliteConnection.h"
+
+#include <charconv>
+
+namespace server {
+
+SqliteConnection::SqliteConnection(const std::string& path, int busyMs) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DatabaseError("cannot open database " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, busyMs);
+    if (path != ":memory:") {
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=FULL");
+    }
+    exec("PRAGMA foreign_keys=ON");
+}
+
+SqliteConnection::~SqliteConnection() {
+    sqlite3_close(db_);
+}
+
+void SqliteConnection::exec(std::string_view sql) {
+    char* error = nullptr;
+    const std::string text(sql);
+    if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw DatabaseError(message);
+    }
+}
+
+std::unique_ptr<Statement> SqliteConnection::prepare(std::string_view sql) {
+    return std::make_unique<SqliteStatement>(*this, sql);
+}
+
+void SqliteConnection::begin() {
+    exec("BEGIN IMMEDIATE");
+}
+
+std::int64_t SqliteConnection::schemaVersion() {
+    SqliteStatement version(*this, "PRAGMA user_version");
+    version.step();
+    return version.columnInt(0);
+}
+
+void SqliteConnection::setSchemaVersion(std::int64_t version) {
+    exec("PRAGMA user_version=" + std::to_string(version));
+}
+
+void SqliteConnection::fail(std::string_view what) const {
+    throw DatabaseError(std::string(what) + ": " + sqlite3_errmsg(db_));
+}
+
+SqliteStatement::SqliteStatement(SqliteConnection& db, std::string_view sql) : db_(db) {
+    if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
+        SQLITE_OK)
+        db.fail("prepare");
+    const int count = sqlite3_bind_parameter_count(stmt_);
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(stmt_, i);
+        int number = i;
+        if (name && name[0] == '$') {
+            const std::string_view digits(name + 1);
+            std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        }
+        if (number >= static_cast<int>(slots_.size())) slots_.resize(static_cast<std::size_t>(number) + 1, 0);
+        slots_[static_cast<std::size_t>(number)] = i;
+    }
+}
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(stmt_);
+}
+
+int SqliteStatement::slot(int index) const {
+    if (index <= 0 || index >= static_cast<int>(slots_.size()) ||
+        slots_[static_cast<std::size_t>(index)] == 0)
+        throw DatabaseError("bind: no parameter $" + std::to_string(index));
+    return slots_[static_cast<std::size_t>(index)];
+}
+
+Statement& SqliteStatement::bind(int index, std::int64_t value) {
+    if (sqlite3_bind_int64(stmt_, slot(index), value) != SQLITE_OK) db_.fail("bind");
+    return *this;
+}
+
+Statement& SqliteStatement::bind(int index, std::string_view value) {
+    if (sqlite3_bind_text(stmt_, slot(index), value.data(), static_cast<int>(value.size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK)
+        db_.fail("bind");
+    return *this;
+}
+
+Statement& SqliteStatement::bindNull(int index) {
+    if (sqlite3_bind_null(stmt_, slot(index)) != SQLITE_OK) db_.fail("bind");
+    return *this;
+}
+
+bool SqliteStatement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    db_.fail("step");
+}
+
+void SqliteStatement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+std::int64_t SqliteStatement::columnInt(int index) const {
+    return sqlite3_column_int64(stmt_, index);
+}
+
+std::string SqliteStatement::columnText(int index) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    if (!text) return {};
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
+}
+
+bool SqliteStatement::columnIsNull(int index) const {
+    return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
+}
+
+}  // namespace server
