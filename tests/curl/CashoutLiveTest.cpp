@@ -51,12 +51,11 @@ class CashoutLive : public ::testing::Test {
     }
     // The server's state changed the way the tests of its rules do, then read again by the client.
     void edit(std::int64_t mid, const std::function<void(server::PlayerState&)>& change) {
-        {
-            std::lock_guard lock(live.server.service().mutex());
-            server::PlayerState state = live.server.storage().loadPlayer(mid);
+        live.server.store().transact([&](server::Storage& storage) {
+            server::PlayerState state = storage.loadPlayer(mid);
             change(state);
-            live.server.storage().savePlayer(state);
-        }
+            storage.savePlayer(state);
+        });
         game::NetworkManager& manager = *game::NetworkManager::Instance();
         bool loaded = false, configured = false;
         manager.addRequest(game::GameRequests::gameInfo([&](auto response, auto) {
@@ -69,11 +68,21 @@ class CashoutLive : public ::testing::Test {
             configured = true;
         }));
         ASSERT_TRUE(live.runUntil([&] { return loaded && configured; }));
-        const server::PlayerState state = live.server.storage().loadPlayer(mid);
+        const server::PlayerState state = stored(mid);
         Global::userModel->red_packet = static_cast<float>(state.redPacket) / 100.f;
         Global::userModel->yuanbao = static_cast<float>(state.yuanbao) / 100.f;
         Global::userModel->satisfaction = state.satisfaction;
         Global::userModel->level = static_cast<float>(state.levelHundredths) / 100.f;
+    }
+    server::PlayerState stored(std::int64_t mid) {
+        server::PlayerState state;
+        live.server.store().transact([&](server::Storage& storage) { state = storage.loadPlayer(mid); });
+        return state;
+    }
+    std::vector<server::WithdrawalRow> withdrawals(std::int64_t mid, std::vector<int> types) {
+        std::vector<server::WithdrawalRow> rows;
+        live.server.store().transact([&](server::Storage& storage) { rows = storage.withdrawals(mid, types); });
+        return rows;
     }
     void openMainScreen() {
         Global::instance()->showGamePage(game::GameAsset::GameMain);
@@ -110,7 +119,7 @@ TEST_F(CashoutLive, TheRedPacketStepIsPaidOnceAndIngotsFromThirtyFen) {
     ASSERT_TRUE(live.runUntil([&] { return live.app->node(std::string(kCanvas) + "AlertDrawCashSuccess"); }));
     live.app->frames(2);
     EXPECT_EQ(text("AlertDrawCashSuccess/Panel/Money"), "￥1.50元");
-    EXPECT_EQ(live.server.storage().loadPlayer(mid).redPacket, 50) << "paid once";
+    EXPECT_EQ(stored(mid).redPacket, 50) << "paid once";
     EXPECT_TRUE(Global::userModel->gameInfos->red_packet[0]->withdraw);
 
     // The server refuses the same step again, whatever a client sends.
@@ -120,7 +129,7 @@ TEST_F(CashoutLive, TheRedPacketStepIsPaidOnceAndIngotsFromThirtyFen) {
     ASSERT_TRUE(live.runUntil([&] { return again.has_value(); }));
     EXPECT_FALSE(*again);
     EXPECT_TRUE(toastSays("该档位已经提现过了"));
-    EXPECT_EQ(live.server.storage().loadPlayer(mid).redPacket, 50);
+    EXPECT_EQ(stored(mid).redPacket, 50);
 
     ASSERT_TRUE(tap("AlertDrawCashSuccess/Panel/Ok"));
     ASSERT_TRUE(tap("AlertDrawRedPacket/Panel/CloseButton"));
@@ -129,8 +138,8 @@ TEST_F(CashoutLive, TheRedPacketStepIsPaidOnceAndIngotsFromThirtyFen) {
     live.app->frames(2);
     EXPECT_EQ(text("AlertDrawYuanBao/Panel/Worth/Money"), "0.30元");
     ASSERT_TRUE(tap("AlertDrawYuanBao/Panel/Draw"));
-    ASSERT_TRUE(live.runUntil([&] { return live.server.storage().loadPlayer(mid).yuanbao < 3049; }));
-    const auto records = live.server.storage().withdrawals(mid, {0});
+    ASSERT_TRUE(live.runUntil([&] { return stored(mid).yuanbao < 3049; }));
+    const auto records = withdrawals(mid, {0});
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].amount, 30) << "0.3049 yuan is paid as 0.30";
 
@@ -145,12 +154,12 @@ TEST_F(CashoutLive, TheRedPacketStepIsPaidOnceAndIngotsFromThirtyFen) {
     ASSERT_TRUE(tap("AlertDrawYuanBao/Panel/Draw"));
     live.app->frames(5);
     EXPECT_TRUE(toastSays("微信打款最低金额0.3元"));
-    EXPECT_EQ(live.server.storage().withdrawals(mid, {0}).size(), 1u) << "nothing was asked";
+    EXPECT_EQ(withdrawals(mid, {0}).size(), 1u) << "nothing was asked";
 }
 
 TEST_F(CashoutLive, AFriendsFirstVideoEarnsTheInviterWhoWithdrawsIt) {
     const auto inviter = enterGame("inviter");
-    const std::string code = live.server.storage().loadPlayer(inviter).inviteCode;
+    const std::string code = stored(inviter).inviteCode;
     const std::string inviterToken = game::NetworkManager::Instance()->xtoken;
 
     const auto invitee = enterGame("invitee");
@@ -165,8 +174,8 @@ TEST_F(CashoutLive, AFriendsFirstVideoEarnsTheInviterWhoWithdrawsIt) {
     bool watched = false;
     game::NetworkExtension::videoPlayFinished(game::NetworkManager::Instance(),
                                               protocol::ADEventType::BlessBag, [&] { watched = true; });
-    ASSERT_TRUE(live.runUntil([&] { return live.server.storage().loadPlayer(invitee).activated; }));
-    EXPECT_EQ(live.server.storage().loadPlayer(inviter).inviteBalance, 100) << "one yuan for the activation";
+    ASSERT_TRUE(live.runUntil([&] { return stored(invitee).activated; }));
+    EXPECT_EQ(stored(inviter).inviteBalance, 100) << "one yuan for the activation";
 
     game::NetworkManager::Instance()->xtoken = inviterToken;
     edit(inviter, [](server::PlayerState&) {});
@@ -187,10 +196,10 @@ TEST_F(CashoutLive, AFriendsFirstVideoEarnsTheInviterWhoWithdrawsIt) {
     EXPECT_TRUE(toastSays("余额不足"));
     ASSERT_TRUE(tap("InviteWithdrawal/Body/Amounts/Amount0"));  // 1 yuan, the whole balance
     ASSERT_TRUE(tap("InviteWithdrawal/Body/Withdraw"));
-    ASSERT_TRUE(live.runUntil([&] { return live.server.storage().loadPlayer(inviter).inviteBalance == 0; }));
+    ASSERT_TRUE(live.runUntil([&] { return stored(inviter).inviteBalance == 0; }));
     ASSERT_TRUE(live.runUntil(
         [&] { return text("InviteWithdrawal/Body/Balance/Amount") == "0.00<size=35>元</size>"; }));
-    EXPECT_EQ(live.server.storage().withdrawals(inviter, {2}).size(), 1u);
+    EXPECT_EQ(withdrawals(inviter, {2}).size(), 1u);
 }
 
 // The installer the server announces: a newer version dropped into its data folder.

@@ -6,6 +6,8 @@
 #include "game/cashout/AlertDrawRedpacketHandller.h"
 #include "game/cashout/AlertDrawYuanBaoHandller.h"
 #include "game/cashout/CameraCapture.h"
+#include "game/cashout/DrawRecordTableView.h"
+#include "game/cashout/InviteFriendTableView.h"
 #include "game/cashout/InviteFriendsScript.h"
 #include "game/cashout/InviteQRCodeAlert.h"
 #include "game/cashout/InviteWithdrawalDetailScript.h"
@@ -25,6 +27,10 @@ void registerCashoutModule(engine::ComponentRegistry& registry) {
     registry.add<InviteWithdrawalDetailScript>("InviteWithdrawalDetailScript");
     registry.add<InviteCreateQR>("InviteCreateQR");
     registry.add<InviteQRCodeAlert>("InviteQRCodeAlert");
+    registry.add<DrawRecordCell>("DrawRecordCell");
+    registry.add<DrawRecordTableView>("DrawRecordTableView");
+    registry.add<InviteFriendCell>("InviteFriendCell");
+    registry.add<InviteFriendTableView>("InviteFriendTableView");
     Global::hooks().initShareScreen = &CameraCapture::initShareScreen;
 
     PageHandlers::instance().setConfigure(
@@ -32,6 +38,12 @@ void registerCashoutModule(engine::ComponentRegistry& registry) {
             auto* receipt = page.getComponentInChildren<AlertDrawCashSuccessHandler>(true);
             const float* amount = std::any_cast<float>(&param);
             if (receipt && amount) receipt->refreshPageData(*amount);
+        });
+    PageHandlers::instance().setConfigure(
+        GameAsset::AlertDrawRecord, [](engine::Node& page, const PageParam& param, const PageCallback&) {
+            auto* records = page.getComponentInChildren<DrawRecordTableView>(true);
+            const auto* type = std::any_cast<protocol::DrawCashType>(&param);
+            if (records && type) records->refreshData(*type);
         });
 }
 
