@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: format check, the AddressSanitizer + UBSan build with all
-# tests, the fuzz targets for a short while, then the release build with all tests (the release build also
-# compiles apps and benchmarks).
+# Sets everything up and runs every test: format check, the layer check (includes follow the layers),
+# the AddressSanitizer + UBSan build with all tests, the fuzz targets for a short while, then the release
+# build with all tests (the release build also compiles apps and benchmarks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +10,9 @@ JOBS="${VEGSTALL_JOBS:-$(nproc)}"
 
 echo "== format check"
 scripts/format.sh --check
+
+echo "== layer check"
+scripts/check-layers.sh
 
 echo "== asan build and tests"
 cmake --preset asan >/dev/null

@@ -1,12 +1,12 @@
 // Draws every prefab on its own, one engine per prefab, into DIR/<prefab>.png: UI prefabs on a
 // full-screen canvas, world prefabs in front of the market camera. The quickest way to see a page.
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <vector>
+
+#include <unistd.h>
 
 #include "ClientOptions.h"
 #include "DesktopServices.h"
@@ -89,10 +89,8 @@ engine::Bitmap contactSheet(const std::vector<engine::Bitmap>& pictures, int col
 // One prefab on an otherwise empty stage; true when its picture was written.
 bool drawPrefab(const ClientOptions& options, engine::sdl::SdlDisplay& display, const PrefabEntry& entry,
                 const fs::path& outDir, const std::string& dataDir, std::vector<engine::Bitmap>& thumbnails) {
-    SDL_Rect viewport = display.viewport();
     engine::Engine engine(desktopApplication(dataDir), VEGSTALL_ASSET_DIR,
-                          makeDesktopServices(options, dataDir, display),
-                          {static_cast<float>(viewport.w), static_cast<float>(viewport.h)});
+                          makeDesktopServices(options, dataDir, display), display.screenSize());
     display.attach(engine);
     game::GameSession::begin(engine);
     engine::Scene& scene = engine.scene();
@@ -142,7 +140,7 @@ int runGallery(const ClientOptions& options) {
     std::error_code ec;
     fs::create_directories(outDir, ec);
     // Prefabs may write to the store; keep that away from the player's data.
-    fs::path dataDir = fs::temp_directory_path() / ("vegstall-gallery-" + std::to_string(SDL_GetTicks64()));
+    fs::path dataDir = fs::temp_directory_path() / ("vegstall-gallery-" + std::to_string(getpid()));
     fs::create_directories(dataDir, ec);
 
     auto prefabs = listPrefabs(fs::path(VEGSTALL_ASSET_DIR) / "prefabs");

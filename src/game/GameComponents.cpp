@@ -1,9 +1,7 @@
 #include "game/GameComponents.h"
 
+#include "engine/app/EngineComponents.h"
 #include "engine/asset/ComponentRegistry.h"
-#include "engine/render/RawImage.h"
-#include "engine/render/RenderTarget.h"
-#include "engine/ui/UiComponents.h"
 #include "game/account/AccountModule.h"
 #include "game/account/LoginWindowHandle.h"
 #include "game/cashout/CashoutModule.h"
@@ -36,9 +34,7 @@ namespace game {
 void registerGameComponents() {
     static const bool registered = [] {
         engine::ComponentRegistry& registry = engine::ComponentRegistry::global();
-        engine::registerUiComponents(registry);
-        registry.add<engine::RawImage>("RawImage");
-        registry.add<engine::RenderTarget>("RenderTarget");
+        engine::registerEngineComponents(registry);
         registry.add<GameMain>("GameMain");
         registry.add<Global>("Global");
         registry.add<MediaManager>("MediaManager");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/app/EngineComponents.h"
 #include "engine/asset/ComponentRegistry.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
@@ -19,7 +20,6 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiComponents.h"
 
 namespace sdltest {
 
@@ -52,7 +52,7 @@ SdlStage::SdlStage(int width, int height) {
     fs::create_directories(dataDir_);
     engine::setConsoleLogLevel(engine::LogLevel::Error);
     static bool registered = [] {
-        engine::registerUiComponents(engine::ComponentRegistry::global());
+        engine::registerEngineComponents(engine::ComponentRegistry::global());
         return true;
     }();
     (void)registered;
@@ -73,12 +73,10 @@ SdlStage::SdlStage(int width, int height) {
     services.store = engine::KeyValueStore::open(dataDir_ + "/prefs.sqlite");
     services.settings = std::make_unique<engine::Settings>(engine::Settings::fromJson("{}", "test"));
     services.audio = std::make_unique<engine::SilentAudioBackend>(VEGSTALL_ASSET_DIR, [] { return 0.0; });
-    SDL_Rect vp = display_->viewport();
     engine::ApplicationInfo app;
     app.dataDir = dataDir_;
-    engine_ =
-        std::make_unique<engine::Engine>(app, VEGSTALL_ASSET_DIR, std::move(services),
-                                         engine::Vec2{static_cast<float>(vp.w), static_cast<float>(vp.h)});
+    engine_ = std::make_unique<engine::Engine>(app, VEGSTALL_ASSET_DIR, std::move(services),
+                                               display_->screenSize());
     display_->attach(*engine_);
 
     engine::Scene& scene = engine_->scene();

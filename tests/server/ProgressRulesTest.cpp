@@ -85,6 +85,21 @@ TEST_P(ProgressRules, TasksProgressFromRealActionsAndAreClaimedOnce) {
     expectBooksHold();
 }
 
+TEST_P(ProgressRules, TheTaskListTellsWhenTheDailyTasksRenewAndTheyRenewThen) {
+    // 2026-03-02 10:00 local (UTC+8): the renewal is 14 h away.
+    EXPECT_EQ(ok(ApiType::taskList, params({{"type", 1}}))["refresh_seconds"], 14 * 3600);
+    advanceMinutes(14 * 60 - 0.5);  // 23:59:30
+    const Json lastList = ok(ApiType::taskList, params({{"type", 1}}));
+    EXPECT_EQ(lastList["refresh_seconds"], 30);
+    ok(ApiType::taskUpdate,
+       params({{"type", 1}, {"task_id", Json::array({"d_login"})}, {"status", 2}, {"receive_type", 0}}));
+    EXPECT_EQ(task(ok(ApiType::taskList, params({{"type", 1}})), "d_login")["status"], 2);
+    now += 30 * 1000;  // exactly midnight
+    const Json renewed = ok(ApiType::taskList, params({{"type", 1}}));
+    EXPECT_EQ(renewed["refresh_seconds"], 24 * 3600);
+    EXPECT_EQ(task(renewed, "d_login")["status"], 1) << "claimable again on the new day";
+}
+
 TEST_P(ProgressRules, VideosPayOnlyWhatTheirEventCanPayAndEachTransactionOnce) {
     const int videoMoney = content().videoMoney();
     Cents before = state().money;

@@ -56,8 +56,7 @@ TEST_P(UnlockRules, UnlockRewardsAddUpAndEachPartIsPaidOnce) {
     expectBooksHold();
 }
 
-TEST_P(UnlockRules, CropKindsUnlockForTheirMoneyAndSwitchingNeedsAnUnlock) {
-    EXPECT_EQ(refused(ApiType::useFacility, params({{"type", 18}, {"index", 1}})), 72);
+TEST_P(UnlockRules, CropKindsUnlockForTheirMoneyAndTheFavouredKindIsNotThePlayersChoice) {
     edit([](PlayerState& s) {
         s.satisfaction = 10;
         s.money = 100000;
@@ -65,10 +64,48 @@ TEST_P(UnlockRules, CropKindsUnlockForTheirMoneyAndSwitchingNeedsAnUnlock) {
     ok(ApiType::unlockFacility, params({{"type", 18}, {"index", 2}}));
     auto s = state();
     EXPECT_EQ(s.crop.unlockMax, 2);
+    EXPECT_EQ(s.crop.use, 2);
     EXPECT_EQ(s.money, 100000 - content().crops()[2].unlockMoney);
-    ok(ApiType::useFacility, params({{"type", 18}, {"index", 1}}));
-    EXPECT_EQ(state().crop.use, 1);
     EXPECT_EQ(unlock(18, 1), 71);
+    // Choosing the kind customers favour would let a client steer every customer to its dearest crop.
+    EXPECT_EQ(refused(ApiType::useFacility, params({{"type", 18}, {"index", 1}})), 3);
+    EXPECT_EQ(state().crop.use, 2);
+    ok(ApiType::useFacility, params({{"type", 7}, {"index", 0}}));
+    expectBooksHold();
+}
+
+TEST_P(UnlockRules, PlantingALockedCropWhoseConditionsAreMetUnlocksItInTheSameRequest) {
+    growAndHarvest();  // ends the tutorial
+    edit([](PlayerState& s) { s.field[1].build = {0, 0}; });
+    const CropDef& potato = content().crops()[1];  // 300 money, 5 satisfaction, 20 to plant
+    const Cents plantCost = static_cast<Cents>(potato.plantCost) * 100;
+    struct Case {
+        const char* name;
+        int satisfaction;
+        Cents money;
+        int ret;
+    };
+    const Case cases[] = {
+        {"satisfaction short", potato.unlockSatisfaction - 1, potato.unlockMoney + plantCost, 36},
+        {"unlock paid but not the seeds", potato.unlockSatisfaction, potato.unlockMoney + plantCost - 1, 36},
+    };
+    for (const auto& c : cases) {
+        edit([&](PlayerState& s) {
+            s.satisfaction = c.satisfaction;
+            s.money = c.money;
+        });
+        EXPECT_EQ(setField(0, 1, 1), c.ret) << c.name;
+        EXPECT_EQ(state().crop.unlockMax, 0) << c.name;
+        EXPECT_EQ(state().money, c.money) << c.name;
+    }
+
+    edit([&](PlayerState& s) { s.money = potato.unlockMoney + 2 * plantCost + 500; });
+    ok(ApiType::oneKeyPlant, params({{"field_indexes", Json::array({0, 1})}, {"crop_index", 1}}));
+    const auto s = state();
+    EXPECT_EQ(s.crop.unlockMax, 1);
+    EXPECT_EQ(s.money, 500) << "the unlock is charged once for both fields";
+    EXPECT_EQ(s.field[0].cropIndex, 1);
+    EXPECT_EQ(s.field[1].cropIndex, 1);
     expectBooksHold();
 }
 

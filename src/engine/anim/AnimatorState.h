@@ -7,7 +7,7 @@
 
 #include "engine/anim/KeyframeTrack.h"
 #include "engine/asset/Sprite.h"
-#include "engine/scene/Ref.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 

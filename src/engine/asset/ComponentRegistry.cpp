@@ -23,8 +23,7 @@ const ComponentType* ComponentRegistry::find(std::type_index type) const {
 }
 
 std::string_view ComponentRegistry::nameOf(const Component& component) {
-    const ComponentType* type = global().find(std::type_index(typeid(component)));
-    return type ? std::string_view(type->name) : std::string_view{};
+    return componentTypeName(typeid(component));
 }
 
 bool ComponentRegistry::invoke(Component& component, std::string_view method,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentNames.h"
 
 namespace engine {
 
@@ -104,6 +105,7 @@ void ComponentRegistry::add(std::string name) {
         T::reflect(reflect);
     }
     byType_[typeid(T)] = name;
+    setComponentTypeName(typeid(T), name);
     byName_[name] = std::move(type);
 }
 

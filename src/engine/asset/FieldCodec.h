@@ -12,8 +12,8 @@
 #include "engine/asset/MethodBinding.h"
 #include "engine/asset/Sprite.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Ref.h"
 
 namespace engine {
 

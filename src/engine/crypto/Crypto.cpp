@@ -1,5 +1,6 @@
 #include "engine/crypto/Crypto.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -129,6 +130,10 @@ std::string randomUuid() {
         text.push_back(digits[b & 0x0F]);
     }
     return text;
+}
+
+bool constantTimeEqual(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace engine

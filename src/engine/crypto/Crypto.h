@@ -30,4 +30,7 @@ std::string randomUuid();
 // Bytes from the cryptographic generator.
 std::string randomBytes(std::size_t count);
 
+// Equal strings, compared in a time that depends on their length only (for signatures and tokens).
+bool constantTimeEqual(std::string_view a, std::string_view b);
+
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // Shows the picture a camera draws into (its RenderTarget) on a UI rect.
-#include "engine/scene/Ref.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
-#include "engine/scene/Component.h"
 
 namespace engine {
 namespace {
@@ -30,11 +29,11 @@ RoutineScheduler::~RoutineScheduler() {
     if (activeScheduler == this) activeScheduler = previous_;
 }
 
-RoutineId RoutineScheduler::start(Component* owner, Routine routine) {
+RoutineId RoutineScheduler::start(Object* owner, Routine routine) {
     Entry entry;
     entry.handle = routine.release();
     if (!entry.handle) return 0;
-    entry.owner = Ref<Component>(owner);
+    entry.owner = Ref<Object>(owner);
     entry.hasOwner = owner != nullptr;
     entry.id = nextId_++;
     entries_.push_back(std::move(entry));
@@ -48,7 +47,7 @@ void RoutineScheduler::stop(RoutineId id) {
         if (e.id == id) e.finished = true;
 }
 
-void RoutineScheduler::stopAll(const Component* owner) {
+void RoutineScheduler::stopAll(const Object* owner) {
     for (auto& e : entries_)
         if (e.hasOwner && (e.owner.get() == owner || !e.owner)) e.finished = true;
 }

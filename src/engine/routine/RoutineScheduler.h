@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
-#include "engine/scene/Ref.h"
 
 namespace engine {
-
-class Component;
 
 class RoutineScheduler {
   public:
@@ -17,10 +15,11 @@ class RoutineScheduler {
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    // Runs the routine until its first wait; owner may be null for routines of the engine itself.
-    RoutineId start(Component* owner, Routine routine);
+    // Runs the routine until its first wait; owner (a node or component, whose routines end with it) may
+    // be null for routines of the engine itself.
+    RoutineId start(Object* owner, Routine routine);
     void stop(RoutineId id);
-    void stopAll(const Component* owner);
+    void stopAll(const Object* owner);
 
     void setTime(double now, std::uint64_t frame) {
         now_ = now;
@@ -41,7 +40,7 @@ class RoutineScheduler {
   private:
     struct Entry {
         Routine::Handle handle;
-        Ref<Component> owner;
+        Ref<Object> owner;
         bool hasOwner = false;
         RoutineId id = 0;
         bool finished = false;

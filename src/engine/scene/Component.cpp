@@ -1,6 +1,8 @@
 #include "engine/scene/Component.h"
 
-#include "engine/asset/ComponentRegistry.h"
+#include <typeinfo>
+
+#include "engine/scene/ComponentNames.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -31,7 +33,7 @@ void Component::stopAllRoutines() {
 }
 
 std::string_view Component::typeName() const {
-    return ComponentRegistry::nameOf(*this);
+    return componentTypeName(typeid(*this));
 }
 
 void destroy(Node* node) {

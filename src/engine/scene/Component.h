@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Ref.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One pointer (the finger, or the mouse playing it) as handlers see it during an event.
 #include "engine/core/Math.h"
-#include "engine/scene/Ref.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 

@@ -1,6 +1,5 @@
 #include "engine/ui/UiComponents.h"
 
-#include "engine/anim/Animator.h"
 #include "engine/asset/ComponentRegistry.h"
 #include "engine/ui/BoxHit.h"
 #include "engine/ui/Button.h"
@@ -33,7 +32,6 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<GridLayout>("GridLayout");
     registry.add<BoxHit>("BoxHit");
     registry.add<CircleHit>("CircleHit");
-    registry.add<Animator>("Animator");
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// Registers the engine's UI and animation components under their class names, so prefabs can
-// name them. The engine calls it once at start-up; tests call it before loading prefabs.
+// Registers the engine's UI components under their class names, so prefabs can name them
+// (registerEngineComponents registers these with the rest of the engine's components).
 namespace engine {
 
 class ComponentRegistry;

@@ -5,9 +5,9 @@
 // creeps with the answers, so a slow server shows as a slow bar rather than a frozen page.
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "engine/ui/PointerClickHandler.h"
 
 namespace engine {

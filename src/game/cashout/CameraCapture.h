@@ -5,9 +5,9 @@
 // belongs to someone else (another account, another server's link).
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 
 namespace engine {
 template <class T>

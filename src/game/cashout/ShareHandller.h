@@ -2,10 +2,10 @@
 // The share card's content: the player's avatar and nickname, the slogan with the product name, the
 // invitation code and a QR code of the share link. Once the avatar is on the card (or known to be
 // missing) the card's camera takes its one picture.
+#include "engine/core/Ref.h"
 #include "engine/image/Bitmap.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 
 namespace engine {
 template <class T>

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "game/frame/GameAsset.h"
 #include "game/frame/GameAudioType.h"
 #include "game/frame/PageHandlers.h"

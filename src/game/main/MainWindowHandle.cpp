@@ -17,6 +17,7 @@
 #include "game/data/StoreKeys.h"
 #include "game/frame/AppObjectPool.h"
 #include "game/frame/Global.h"
+#include "game/frame/NotificationCenter.h"
 #include "game/frame/ScreenUtil.h"
 #include "game/market/MarketHooks.h"
 #include "game/market/MarketUi.h"
@@ -58,6 +59,23 @@ void MainWindowHandle::reflect(engine::Reflect<MainWindowHandle>& r) {
         .method("showSetting", &MainWindowHandle::showSetting)
         .method("showWareHouse", &MainWindowHandle::showWareHouse)
         .method("matureImmediately", &MainWindowHandle::matureImmediately);
+}
+
+void MainWindowHandle::awake() {
+    plantingListener = PlantingCallBack::bind(this, &MainWindowHandle::planting);
+    NotificationCenter::instance().addListener(GameEventType::Planting, plantingListener);
+    plantingListening = true;
+}
+
+void MainWindowHandle::onDestroy() {
+    if (plantingListening)
+        NotificationCenter::instance().removeListener(GameEventType::Planting, plantingListener);
+    plantingListening = false;
+}
+
+void MainWindowHandle::planting(const protocol::FacilityPtr& field, const protocol::CropPtr& crop,
+                                bool oneClickAll) {
+    if (PropHandler* market = propHandler.get()) market->planting(field, crop, oneClickAll);
 }
 
 void MainWindowHandle::start() {

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
+#include "game/frame/GameEventShapes.h"
 #include "game/frame/MainWindowHost.h"
 #include "protocol/records/BuildStatu.h"
 #include "protocol/records/DrawCashItem.h"
@@ -95,14 +96,21 @@ class MainWindowHandle : public engine::Component, public MainWindowHost {
     engine::Node* getPayIconTrans() const;
     void configLocalNotification();
 
+    // The seed panel's and the tutorial's planting requests (the Planting event), carried out by the market.
+    void planting(const protocol::FacilityPtr& field, const protocol::CropPtr& crop, bool oneClickAll);
+
+    void awake() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
     static void reflect(engine::Reflect<MainWindowHandle>& r);
 
   private:
     void showBadge(int count);
     void setCallImage(const char* path);
     void autoCropUnlock();
+    PlantingCallBack plantingListener;
+    bool plantingListening = false;
 };
 
 }  // namespace game

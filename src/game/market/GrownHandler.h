@@ -3,8 +3,8 @@
 // from the pool for a field that is not empty, returned when the field is drawn empty.
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "protocol/records/FieldStatu.h"
 
 namespace engine {

@@ -5,9 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "game/frame/GameEventShapes.h"
 #include "game/frame/Global.h"
-#include "game/frame/NotificationCenter.h"
 #include "game/market/MarketUi.h"
 #include "game/market/Role.h"
 #include "game/market/RoleSalerHandler.h"
@@ -27,10 +25,6 @@ engine::Node* PropHandler::roleParent() const {
 
 void PropHandler::awake() {
     blessTimeInterval = static_cast<float>(Global::gameConfig.bag.interval) * 60.f;
-    // The main screen hosts the planting listener; until it exists the market listens itself.
-    plantingListener = PlantingCallBack::bind(this, &PropHandler::planting);
-    NotificationCenter::instance().addListener(GameEventType::Planting, plantingListener);
-    plantingListening = true;
     // Answers of the request layer that carry shelves (the automatic sale) redraw the stall.
     engine::Ref<PropHandler> self(this);
     NetworkExtension::shelvesRebuilt() = [self](const std::vector<protocol::ShelfStatuPtr>& shelves) {
@@ -42,9 +36,6 @@ void PropHandler::awake() {
 }
 
 void PropHandler::onDestroy() {
-    if (plantingListening)
-        NotificationCenter::instance().removeListener(GameEventType::Planting, plantingListener);
-    plantingListening = false;
     NetworkExtension::shelvesRebuilt() = nullptr;
     if (Global* global = Global::instance()) {
         global->cashierQueue.clear();

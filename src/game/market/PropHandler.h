@@ -14,9 +14,8 @@
 
 #include "engine/asset/Sprite.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
-#include "game/frame/CallBack.h"
 #include "game/frame/GameAsset.h"
 #include "game/market/GameInfosOps.h"
 #include "game/market/MarketEnums.h"
@@ -112,7 +111,7 @@ class PropHandler : public engine::Component {
     engine::Vec3 getFirstFieldShowPoint(protocol::PlantStatu plantStatu) const;
     void playPlantEffect(engine::Node* fieldTrans);
     void playHarvestEffect(engine::Node* fieldTrans, int cropType);
-    // The seed panel's and the tutorial's planting (the Planting event's listener).
+    // The seed panel's and the tutorial's planting; the main screen listens for the Planting event.
     void planting(const protocol::FacilityPtr& field, const protocol::CropPtr& crop, bool oneClickAll);
 
     // --- arrivals and timers -------------------------------------------------------------------------
@@ -170,9 +169,6 @@ class PropHandler : public engine::Component {
     void setSparrow(const protocol::FieldStatuPtr& statu);
     engine::Image* fieldBubbleOf(engine::Image* fieldImage);
     void applyHarvestAnswer(const protocol::FieldStatuPtr& statu, const protocol::GamePartInfo& info);
-
-    CallBack<protocol::FacilityPtr, protocol::CropPtr, bool> plantingListener;
-    bool plantingListening = false;
 };
 
 }  // namespace game

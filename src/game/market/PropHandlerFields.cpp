@@ -369,6 +369,11 @@ void PropHandler::planting(const protocol::FacilityPtr& field, const protocol::C
         PropHandler* handler = self.get();
         protocol::GameInfos* state = market_ui::gameInfos();
         if (!handler || !data || !state) return;
+        // A locked crop whose conditions were met was unlocked by the server with this planting.
+        if (state->crop && cropId > state->crop->unlock_max) {
+            state->crop->unlock_max = cropId;
+            state->crop->use = cropId;
+        }
         for (int index : targets) {
             if (static_cast<std::size_t>(index) >= state->field.size() ||
                 !state->field[static_cast<std::size_t>(index)])

@@ -1,8 +1,8 @@
 #pragma once
 // The popup with a gained amount over a balance: grows in, stays half a second, goes back to the pool.
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "protocol/records/RewardType.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Ref.h"
 #include "game/market/MarketEnums.h"
 #include "game/market/RolePosition.h"
 

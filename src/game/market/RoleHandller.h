@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "engine/ui/PointerClickHandler.h"
 #include "game/market/MarketEnums.h"
 #include "game/market/RolePosition.h"

@@ -2,8 +2,8 @@
 // The drawing of one shelf: its picture by model and the crop icon of each slot.
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "protocol/records/Facility.h"
 
 namespace engine {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 #include "game/platform/AdInteractionResult.h"
 #include "game/platform/DesktopAdPlay.h"
 

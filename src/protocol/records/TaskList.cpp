@@ -6,7 +6,10 @@ namespace protocol {
 
 namespace {
 
-constexpr auto fields = [](auto& record, auto& map) { map("items", record.items); };
+constexpr auto fields = [](auto& record, auto& map) {
+    map("items", record.items);
+    map("refresh_seconds", record.refresh_seconds);
+};
 
 }  // namespace
 

@@ -13,6 +13,8 @@ struct TaskList {
     static constexpr std::string_view recordName = "TaskList";
 
     std::vector<GameTask> items;
+    // Seconds until the daily tasks renew at the server's day boundary; 0 from a server that does not say.
+    int refresh_seconds = 0;
 };
 
 void to_json(Json& j, const TaskList& record);

@@ -1,7 +1,5 @@
 #include "protocol/wire/AdNetworkCallback.h"
 
-#include <openssl/crypto.h>
-
 #include "engine/crypto/Crypto.h"
 #include "protocol/Json.h"
 
@@ -42,8 +40,7 @@ bool verifyAdNetworkCallback(std::string_view callbackKey, std::string_view body
                              std::string_view signature) {
     if (callbackKey.empty()) return false;
     const std::string expected = signAdNetworkCallback(callbackKey, body);
-    return expected.size() == signature.size() &&
-           CRYPTO_memcmp(expected.data(), signature.data(), expected.size()) == 0;
+    return engine::constantTimeEqual(expected, signature);
 }
 
 }  // namespace protocol

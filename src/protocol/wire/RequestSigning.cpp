@@ -1,7 +1,5 @@
 #include "protocol/wire/RequestSigning.h"
 
-#include <openssl/crypto.h>
-
 #include <array>
 #include <cctype>
 #include <climits>
@@ -186,9 +184,7 @@ SignatureFault verifySignature(std::string_view key, const HeaderLookup& header,
     if (*when > now + window || *when < now - window) return SignatureFault::staleDate;
     if (!isWellFormedTraceId(*trace)) return SignatureFault::badTrace;
     const std::string expected = signString(key, stringToSign("POST", *md5, *date, *trace));
-    if (expected.size() != signature->size() ||
-        CRYPTO_memcmp(expected.data(), signature->data(), expected.size()) != 0)
-        return SignatureFault::badSignature;
+    if (!engine::constantTimeEqual(expected, *signature)) return SignatureFault::badSignature;
     return SignatureFault::none;
 }
 

@@ -5,6 +5,7 @@
 
 #include "server/game/ApiError.h"
 #include "server/game/Progress.h"
+#include "server/game/Unlocks.h"
 #include "server/game/Views.h"
 
 namespace server {
@@ -49,9 +50,12 @@ bool mayRipen(const PlayerTurn& turn, const FieldState& field) {
     return turn.nowMs - field.plantTime + tolerance >= Market::growthMs(turn, field.cropIndex);
 }
 
+// Planting a locked crop unlocks it first when the player meets its conditions (the seed panel's crop
+// dialog hands over to planting): the unlock price is paid once, on top of the planting.
 void plant(PlayerTurn& turn, const std::vector<int>& fields, int cropId) {
     const CropDef& crop = cropAt(turn, cropId);
-    if (cropId > turn.state.crop.unlockMax)
+    const bool unlocking = cropId > turn.state.crop.unlockMax;
+    if (unlocking && turn.state.satisfaction < crop.unlockSatisfaction)
         throw ApiError(ErrorCode::PlantUpdateErr, "crop " + std::to_string(cropId) + " is locked",
                        "该作物还未解锁");
     for (int index : fields) {
@@ -61,8 +65,10 @@ void plant(PlayerTurn& turn, const std::vector<int>& fields, int cropId) {
                            "田地上还有作物");
     }
     const Cents cost = static_cast<Cents>(crop.plantCost) * 100 * static_cast<Cents>(fields.size());
-    if (turn.state.money < cost)
+    const Cents unlockCost = unlocking ? crop.unlockMoney : 0;
+    if (turn.state.money < cost + unlockCost)
         throw ApiError(ErrorCode::PlantUpdateErr, "not enough money to plant", "钞票不足");
+    if (unlocking) Unlocks::unlockCrop(turn, cropId);
     turn.change(Currency::money, -cost, "plant");
     for (int index : fields) {
         FieldState& field = fieldAt(turn.state, index);

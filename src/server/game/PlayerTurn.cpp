@@ -46,18 +46,30 @@ void PlayerTurn::change(Currency currency, Cents amount, const std::string& reas
     changeOther(storage, state, currency, amount, reason, nowMs);
 }
 
+namespace {
+
+std::int64_t localOffsetSeconds(std::int64_t nowMs, const ServiceOptions& options) {
+    if (options.utcOffsetMinutes) return static_cast<std::int64_t>(*options.utcOffsetMinutes) * 60;
+    const std::time_t seconds = static_cast<std::time_t>(nowMs / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return local.tm_gmtoff;
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : (a - b + 1) / b;
+}
+
+}  // namespace
+
 std::int64_t localDayNumber(std::int64_t nowMs, const ServiceOptions& options) {
-    std::int64_t offsetSeconds = 0;
-    if (options.utcOffsetMinutes) {
-        offsetSeconds = static_cast<std::int64_t>(*options.utcOffsetMinutes) * 60;
-    } else {
-        const std::time_t seconds = static_cast<std::time_t>(nowMs / 1000);
-        std::tm local{};
-        localtime_r(&seconds, &local);
-        offsetSeconds = local.tm_gmtoff;
-    }
-    const std::int64_t localSeconds = nowMs / 1000 + offsetSeconds;
-    return localSeconds >= 0 ? localSeconds / 86400 : (localSeconds - 86399) / 86400;
+    return floorDiv(nowMs / 1000 + localOffsetSeconds(nowMs, options), 86400);
+}
+
+std::int64_t secondsToNextDay(std::int64_t nowMs, const ServiceOptions& options) {
+    const std::int64_t localMs = nowMs + localOffsetSeconds(nowMs, options) * 1000;
+    const std::int64_t intoDayMs = localMs - floorDiv(localMs, 86400000) * 86400000;
+    return (86400000 - intoDayMs + 999) / 1000;
 }
 
 void PlayerTurn::renewDay() {

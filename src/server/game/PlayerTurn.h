@@ -38,5 +38,7 @@ struct PlayerTurn {
 
 Cents& balanceOf(PlayerState& state, Currency currency);
 std::int64_t localDayNumber(std::int64_t nowMs, const ServiceOptions& options);
+// Whole seconds (rounded up) until the next day boundary of the daily renewal.
+std::int64_t secondsToNextDay(std::int64_t nowMs, const ServiceOptions& options);
 
 }  // namespace server

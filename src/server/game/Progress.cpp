@@ -151,6 +151,8 @@ Json Progress::taskList(PlayerTurn& turn, const Params& params) {
     for (const auto& task : tasksOf(turn, tab)) items.push_back(taskJson(turn, task, tab == 1));
     Json j = Json::object();
     j["items"] = std::move(items);
+    // The daily tasks renew at this server's day boundary, which the panel's countdown shows.
+    j["refresh_seconds"] = secondsToNextDay(turn.nowMs, turn.options);
     return j;
 }
 

@@ -43,6 +43,10 @@ Json Unlocks::unlockFacility(PlayerTurn& turn, const Params& params) {
     if (s.satisfaction < needSatisfaction)
         throw ApiError(ErrorCode::UnlockStfErr, "satisfaction too low", "满意度不足");
     if (s.money < price) throw ApiError(ErrorCode::UnlockMoneyErr, "not enough money", "钞票不足");
+    if (type == kCropTypeIndex) {
+        unlockCrop(turn, index);
+        return Views::gamePartInfo(turn, false, 0);
+    }
     turn.change(Currency::money, -price, "unlock");
     const bool wasLocked = build.use < 0;
     build.unlockMax = index;
@@ -62,8 +66,16 @@ Json Unlocks::unlockFacility(PlayerTurn& turn, const Params& params) {
     return Views::gamePartInfo(turn, shelf, reward);
 }
 
+void Unlocks::unlockCrop(PlayerTurn& turn, int cropId) {
+    turn.change(Currency::money, -turn.content.crops()[static_cast<std::size_t>(cropId)].unlockMoney,
+                "unlock");
+    turn.state.crop.unlockMax = cropId;
+    turn.state.crop.use = cropId;
+}
+
+// The crop kind in use is the one customers favour, which the market decides: no player switches it.
 Json Unlocks::useFacility(PlayerTurn& turn, const Params& params) {
-    const int type = params.integer("type", 0, kCropTypeIndex);
+    const int type = params.integer("type", 0, kCropTypeIndex - 1);
     const int index = params.integer("index", 0, kMaxIndex);
     BuildState& build = turn.state.status(type);
     if (index > build.unlockMax) throw ApiError(ErrorCode::UnlockNotErr, "variant not unlocked", "还未解锁");

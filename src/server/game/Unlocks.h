@@ -13,6 +13,9 @@ class Unlocks {
     static protocol::Json unlockFacility(PlayerTurn& turn, const Params& params);
     static protocol::Json useFacility(PlayerTurn& turn, const Params& params);
     static protocol::Json unlockGuide(PlayerTurn& turn);
+    // Charges a crop kind's unlock price and makes it the newest unlocked kind; the caller checked the
+    // conditions.
+    static void unlockCrop(PlayerTurn& turn, int cropId);
 };
 
 }  // namespace server

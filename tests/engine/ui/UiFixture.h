@@ -2,20 +2,20 @@
 // A scene with the UI registered, an event system and the engine's frame phases, for UI tests.
 #include <gtest/gtest.h>
 
+#include "engine/app/EngineComponents.h"
 #include "engine/asset/ComponentRegistry.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
-#include "engine/ui/UiComponents.h"
 
 namespace engine::uitest {
 
 class UiFixture : public ::testing::Test {
   protected:
     UiFixture() {
-        registerUiComponents(ComponentRegistry::global());
+        registerEngineComponents(ComponentRegistry::global());
         Screen::setSize({750, 1334});
     }
     ~UiFixture() override { Screen::setSize({750, 1334}); }

@@ -182,7 +182,7 @@ TEST(PlayerStateTest, AnswerRecordsRoundTrip) {
          R"({"user_agreement":{"agreement_url":"a","policy_url":"p"}})"},
         {"TaskList", [&](auto t) { return roundTrip.operator()<TaskList>(t); },
          R"({"items":[{"id":"t1","status":1,"task_type":0,"name":"解锁收银台","obj_type":0,"obj_id":1,"val":1,
-             "money":200,"current":1}]})"},
+             "money":200,"current":1}],"refresh_seconds":3600})"},
         {"TaskCount", [&](auto t) { return roundTrip.operator()<TaskCount>(t); },
          R"({"everyday_count":2,"achievement_count":1})"},
         {"WarehouseList", [&](auto t) { return roundTrip.operator()<WarehouseList>(t); },

@@ -193,10 +193,47 @@ void SceneRenderer::drawGraphic(const Graphic& graphic, const View& view) {
     if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+bool SceneRenderer::copyExact(const Image& image, const Rect& rect, const Affine& toWorld, const View& view) {
+    const Sprite* sprite = image.sprite().get();
+    if (!sprite || image.type() != ImageType::Simple || image.hasMaterialParameter("_SliderX") ||
+        image.hasMaterialParameter("_SliderY") || image.hasMaterialParameter("_Silder"))
+        return false;
+    Color color = image.drawColor();
+    if (color.a == 0) return true;
+    Vec2 p0 = toTarget(toWorld.apply({rect.x, rect.y}), 0.f, view);
+    Vec2 p1 = toTarget(toWorld.apply({rect.x + rect.width, rect.y}), 0.f, view);
+    Vec2 p3 = toTarget(toWorld.apply({rect.x, rect.y + rect.height}), 0.f, view);
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    if (!same(p0.y, p1.y) || !same(p0.x, p3.x)) return false;  // rotated: drawn as triangles
+    float xs[] = {p0.x, p1.x}, ys[] = {p0.y, p3.y};
+    for (float f : {p0.x, p0.y, p1.x, p3.y})
+        if (!std::isfinite(f) || std::fabs(f) > 1e6f) return false;
+    SDL_Rect dst{static_cast<int>(std::lround(std::min(xs[0], xs[1]))),
+                 static_cast<int>(std::lround(std::min(ys[0], ys[1]))), 0, 0};
+    dst.w = static_cast<int>(std::lround(std::max(xs[0], xs[1]))) - dst.x;
+    dst.h = static_cast<int>(std::lround(std::max(ys[0], ys[1]))) - dst.y;
+    if (dst.w <= 0 || dst.h <= 0) return true;  // thinner than a pixel
+    // Local y grows upwards and target y downwards: a picture is upright when its top is above.
+    SpriteTexture t = textures_.exact(*sprite, dst.w, dst.h, p1.x<p0.x, p3.y> p0.y);
+    if (!t.texture) return false;
+    ++drawn_;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(t.texture, &mode);
+    if (mode == SDL_BLENDMODE_NONE && color.a < 255) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t.texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t.texture, color.a);
+    SDL_RenderCopy(renderer_, t.texture, nullptr, &dst);
+    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.texture, 255);
+    if (mode == SDL_BLENDMODE_NONE && color.a < 255) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+    return true;
+}
+
 void SceneRenderer::drawImage(const Image& image, const View& view) {
     Rect rect = image.drawRect();
     if (!(rect.width > 0.f) || !(rect.height > 0.f)) return;
     Affine toWorld = image.node().localToWorld();
+    if (copyExact(image, rect, toWorld, view)) return;
     UvMapping mapping{rect};
     SDL_Texture* texture = nullptr;
     const Sprite* sprite = image.sprite().get();
@@ -387,13 +424,20 @@ void SceneRenderer::renderTargets(Scene& scene, SDL_Rect screen) {
 void SceneRenderer::drawFrame(Scene& scene, SDL_Rect viewport) {
     drawn_ = 0;
     renderTargets(scene, viewport);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // The letterbox and the camera's background are opaque: filled without blending, which the
+    // software renderer does as a plain memory fill.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     const Camera* camera = screenCamera();
     Color bg = camera ? camera->backgroundColor() : Color{0, 0, 0, 255};
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    if (viewport.x > 0 || viewport.y > 0 || viewport.w < outputW || viewport.h < outputH) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderFillRect(renderer_, &viewport);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     View view{viewport, camera, static_cast<float>(viewport.w) / Screen::width(),
               static_cast<float>(viewport.h) / Screen::height()};
     if (camera) drawWorld(scene, view);

@@ -65,6 +65,9 @@ class SceneRenderer {
     void drawCanvases(Scene& scene, const View& view, const Camera* onlyCamera, bool all);
     void drawGraphic(const Graphic& graphic, const View& view);
     void drawImage(const Image& image, const View& view);
+    // A plain, upright picture copied from a texture of exactly its drawn size; false when the
+    // picture needs the general path (slices, fills, holes, rotation, a size still changing).
+    bool copyExact(const Image& image, const Rect& rect, const Affine& toWorld, const View& view);
     void drawRawImage(const RawImage& image, const View& view);
     void drawLabel(const Label& label, const View& view);
     void drawMesh(const Mesh& mesh, const Affine& toWorld, const View& view, SDL_Texture* texture,

@@ -61,7 +61,10 @@ class SdlDisplay {
     DesktopPresenter& presenter() { return *presenter_; }
     SdlInput& input() { return input_; }
     const std::shared_ptr<Fonts>& fonts() const { return fonts_; }
-    SDL_Rect viewport() const { return mapping_.viewport; }
+    // The game screen's size in pixels (the window's drawable inside the letterbox).
+    Vec2 screenSize() const {
+        return {static_cast<float>(mapping_.viewport.w), static_cast<float>(mapping_.viewport.h)};
+    }
     const SdlInput::Mapping& inputMapping() const { return mapping_; }
 
     // The game screen inside a drawable of w x h pixels (exposed for tests).

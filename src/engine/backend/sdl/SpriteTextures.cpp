@@ -36,9 +36,43 @@ bool isOpaque(SDL_Surface* surface) {
     SDL_FreeSurface(rgba);
     return opaque;
 }
+
+// Mirrors a 32-bit surface in place.
+void mirror(SDL_Surface* surface, bool flipX, bool flipY) {
+    if (!surface || surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    const int w = surface->w, h = surface->h;
+    if (flipX)
+        for (int y = 0; y < h; ++y) {
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            std::reverse(row, row + w);
+        }
+    if (flipY)
+        for (int y = 0; y < h / 2; ++y)
+            std::swap_ranges(pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                             pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch + w * 4,
+                             pixels + static_cast<std::ptrdiff_t>(h - 1 - y) * surface->pitch);
+    SDL_UnlockSurface(surface);
+}
 }  // namespace
 
-SpriteTextures::SpriteTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+std::uint32_t SpriteTextures::screenFormat(SDL_Renderer* renderer) {
+    SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
+    std::uint32_t screen = window ? SDL_GetWindowPixelFormat(window) : std::uint32_t{SDL_PIXELFORMAT_UNKNOWN};
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (screen != SDL_PIXELFORMAT_UNKNOWN && SDL_PixelFormatEnumToMasks(screen, &bpp, &r, &g, &b, &a) &&
+        bpp == 32) {
+        if (!a) a = ~(r | g | b);
+        std::uint32_t withAlpha = SDL_MasksToPixelFormatEnum(32, r, g, b, a);
+        if (withAlpha != SDL_PIXELFORMAT_UNKNOWN) return withAlpha;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+SpriteTextures::SpriteTextures(SDL_Renderer* renderer)
+    : renderer_(renderer), format_(screenFormat(renderer)) {}
 
 SpriteTextures::~SpriteTextures() {
     clear();
@@ -113,6 +147,57 @@ SpriteTexture SpriteTextures::get(const Sprite& sprite, float pixelsPerUnit) {
     return out;
 }
 
+SpriteTexture SpriteTextures::exact(const Sprite& sprite, int width, int height, bool flipX, bool flipY) {
+    SpriteTexture out;
+    if (sprite.bitmap || !sprite.file.ends_with(".svg") || width < 1 || height < 1 ||
+        width > kMaxTextureSide || height > kMaxTextureSide)
+        return out;
+    if (sprite.sheetRect.width > 0.f && sprite.sheetRect.height > 0.f) return out;  // a part of the picture
+    std::string key =
+        fmt::format("{}#{}x{}{}{}", sprite.file, width, height, flipX ? "h" : "", flipY ? "v" : "");
+    Entry* entry = nullptr;
+    if (auto found = entries_.find(key); found != entries_.end()) {
+        entry = &found->second;
+    } else {
+        // A size seen for the first time waits a frame unless the picture was never rasterised: a
+        // picture that changes size every frame is stretched from its quarter-octave texture instead.
+        auto pending = pendingExact_.find(key);
+        bool steady = pending != pendingExact_.end() && pending->second + 1 >= frame_;
+        if (!steady && rasterised_[sprite.file]) {
+            pendingExact_[key] = frame_;
+            return out;
+        }
+        pendingExact_.erase(key);
+        SDL_Surface* surface = nullptr;
+        if (SDL_RWops* rw = SDL_RWFromFile(sprite.file.c_str(), "rb")) {
+            surface = IMG_LoadSizedSVG_RW(rw, width, height);
+            SDL_RWclose(rw);
+        }
+        if (surface && (surface->w != width || surface->h != height)) {
+            SDL_FreeSurface(surface);  // the file has its own idea of its shape: draw it stretched
+            surface = nullptr;
+        }
+        if (!surface) {
+            entries_[key] = Entry{};
+            entries_[key].lastUsed = frame_;
+            return out;
+        }
+        if (flipX || flipY) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format_, 0);
+            SDL_FreeSurface(surface);
+            surface = converted;
+            mirror(surface, flipX, flipY);
+        }
+        entry = upload(key, sprite, surface);
+    }
+    entry->lastUsed = frame_;
+    if (!entry->texture) return out;
+    out.texture = entry->texture;
+    out.width = entry->width;
+    out.height = entry->height;
+    return out;
+}
+
 SpriteTextures::Entry* SpriteTextures::load(const std::string& key, const Sprite& sprite, float scale,
                                             Vec2 whole) {
     SDL_Surface* surface = nullptr;
@@ -131,7 +216,20 @@ SpriteTextures::Entry* SpriteTextures::load(const std::string& key, const Sprite
     } else {
         surface = IMG_Load(sprite.file.c_str());
     }
+    return upload(key, sprite, surface);
+}
+
+SpriteTextures::Entry* SpriteTextures::upload(const std::string& key, const Sprite& sprite,
+                                              SDL_Surface* surface) {
     Entry entry;
+    if (surface && sprite.file.ends_with(".svg")) rasterised_[sprite.file] = true;
+    if (surface && surface->format->format != format_) {
+        // In the screen's own format the software renderer blends with its fast path.
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format_, 0)) {
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
+    }
     if (surface) {
         bool opaque = isOpaque(surface);
         entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -156,6 +254,7 @@ SpriteTextures::Entry* SpriteTextures::load(const std::string& key, const Sprite
 
 void SpriteTextures::endFrame(int idleFrames) {
     ++frame_;
+    std::erase_if(pendingExact_, [this](const auto& pending) { return pending.second + 1 < frame_; });
     for (auto it = entries_.begin(); it != entries_.end();) {
         bool stale = frame_ - it->second.lastUsed > static_cast<std::uint64_t>(std::max(idleFrames, 1));
         bool orphan = it->first.starts_with("bitmap:") && it->second.bitmap.expired();

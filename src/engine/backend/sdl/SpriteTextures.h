@@ -1,7 +1,11 @@
 #pragma once
-// Textures of the game's pictures. SVGs are rasterised at the pixel size they are drawn at (in steps
-// of a quarter octave, so a picture that grows slowly is not rasterised every frame); PNG files and
-// run-time bitmaps are uploaded once. Textures nobody drew for a while are released.
+// Textures of the game's pictures, stored in the screen's own pixel format (so the software renderer
+// blends them with its fast path). SVGs are rasterised at the pixel size they are drawn at: in steps
+// of a quarter octave (scaled to the drawn size by the renderer) while a picture changes size, and at
+// the exact drawn size, mirrored if it is drawn mirrored, once it keeps that size from one frame to the
+// next (a plain copy, several times cheaper than a stretch or a flip). PNG files and run-time bitmaps
+// are uploaded once. Textures nobody drew for a while are released.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +14,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace engine::sdl {
 
@@ -29,6 +34,13 @@ class SpriteTextures {
 
     // The texture for drawing `sprite` with `pixelsPerUnit` screen pixels per design unit.
     SpriteTexture get(const Sprite& sprite, float pixelsPerUnit);
+    // The whole of an SVG sprite rasterised at exactly width x height pixels, mirrored as asked; no
+    // texture (draw it through get()) for other pictures, or while that size is new this frame and
+    // the picture was rasterised before (it may be growing or shrinking).
+    SpriteTexture exact(const Sprite& sprite, int width, int height, bool flipX, bool flipY);
+
+    // The 32-bit pixel format with alpha that matches the renderer's screen (its window's format).
+    static std::uint32_t screenFormat(SDL_Renderer* renderer);
 
     // Called once per drawn frame; drops textures unused for `idleFrames` frames.
     void endFrame(int idleFrames = 600);
@@ -46,12 +58,17 @@ class SpriteTextures {
         std::weak_ptr<const struct Bitmap> bitmap;  // for run-time pictures: the pixels it was made of
     };
     Entry* load(const std::string& key, const Sprite& sprite, float scale, Vec2 fileSize);
+    Entry* upload(const std::string& key, const Sprite& sprite, SDL_Surface* surface);
     Vec2 fileSize(const std::string& file);
 
     SDL_Renderer* renderer_;
     std::map<std::string, Entry> entries_;
     std::map<std::string, Vec2> fileSizes_;
     std::map<std::string, bool> reported_;
+    // Exact sizes asked for but not yet rasterised → the frame they were last asked for.
+    std::map<std::string, std::uint64_t> pendingExact_;
+    std::map<std::string, bool> rasterised_;  // SVG files rasterised at least once
+    std::uint32_t format_ = 0;
     std::uint64_t frame_ = 0;
 };
 
