@@ -6,7 +6,7 @@
 
 #include "engine/image/Bitmap.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 template <class T>

@@ -2,7 +2,7 @@
 // The receipt after a payment: the amount, the player's name and head, today's date.
 #include "engine/image/Bitmap.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 template <class T>

@@ -1,7 +1,7 @@
 #pragma once
 // The list of past payments: red packets and gold ingots together, or the invitation earnings'
 // payments on their own ("到账记录").
-#include "engine/scene/Ref.h"
+#include "engine/core/Ref.h"
 #include "game/ui/Cell.h"
 #include "game/ui/CellData.h"
 #include "game/ui/UITableView.h"
