@@ -7,6 +7,7 @@
 #include "game/account/AlertTestSwitchHandler.h"
 #include "game/account/AlertUpgradeHandler.h"
 #include "game/frame/PageHandlers.h"
+#include "game/panels/AlertHandler.h"
 #include "protocol/records/UpgradeInfo.h"
 
 namespace game {
@@ -17,7 +18,8 @@ void registerAccountModule(engine::ComponentRegistry& registry) {
     registry.add<AlertTestSwitchHandler>("AlertTestSwitchHandler");
     registry.add<AlertUpgradeHandler>("AlertUpgradeHandler");
     PageHandlers::instance().setConfigure(
-        GameAsset::AlertUpgrade, [](engine::Node& page, const PageParam& param, const PageCallback&) {
+        GameAsset::AlertUpgrade, [](engine::Node& page, const PageParam& param, const PageCallback& callback) {
+            if (auto* alert = page.getComponent<AlertHandler>()) alert->configData(param, callback);
             auto* upgrade = page.getComponentInChildren<AlertUpgradeHandler>(true);
             const auto* info = std::any_cast<protocol::UpgradeInfo>(&param);
             if (upgrade && info) upgrade->configData(*info);

@@ -29,7 +29,7 @@ void InviteFriendsScript::start() {
     set(bottomDetailsLabel, "•邀请新用户，新用户必须之前末进行登录" + product +
                                 "哦\n•新用户必须通过你的微信分享下载或者面对面扫码进行下载才会成为您的好友\n"
                                 "•邀请的新用户，必须进行游戏行为（观看1次视频）进行激活才能为您创造收益");
-    showModel();
+    showModel(model);
     refreshGameInfo();
     Statistics::trickEvent(StatisticsEvent::enter_page, std::string(statisticsPageName(StatisticsPage::friendsPage)),
                            std::nullopt, 0);
@@ -37,7 +37,8 @@ void InviteFriendsScript::start() {
                            std::nullopt, 0);
 }
 
-void InviteFriendsScript::showModel() {
+void InviteFriendsScript::showModel(const protocol::InviteModel& invites) {
+    model = invites;
     if (engine::Label* label = middleTitleLabel.get())
         label->setText(fmt::format("邀请总收益：{}元", model.invite_amount));
     if (engine::Label* label = middlePeopleLabel.get())
@@ -54,8 +55,7 @@ void InviteFriendsScript::refreshGameInfo() {
         [self](auto response, auto error) {
             InviteFriendsScript* page = self.get();
             if (!page || error || !response) return;
-            page->model = response->data;
-            page->showModel();
+            page->showModel(response->data);
         });
 }
 

@@ -31,12 +31,13 @@ class InviteFriendsScript : public engine::Component {
     // 0: the face-to-face button, 1: the invite-friends button.
     void weixinShareButtonClick(int index);
     void scanQRCodeButtonClick();
+    // The earnings and friend count of an answer.
+    void showModel(const protocol::InviteModel& invites);
 
     void start() override;
     static void reflect(engine::Reflect<InviteFriendsScript>& r);
 
   private:
-    void showModel();
     protocol::InviteModel model;
 };
 

@@ -38,9 +38,13 @@ void InviteWithdrawalDetailScript::start() {
         [self](auto response, auto error) {
             InviteWithdrawalDetailScript* page = self.get();
             if (!page || error || !response) return;
-            page->model = response->data;
-            page->showBalance();
+            page->showBalance(response->data);
         });
+}
+
+void InviteWithdrawalDetailScript::showBalance(const protocol::InviteModel& invites) {
+    model = invites;
+    showBalance();
 }
 
 void InviteWithdrawalDetailScript::showBalance() {

@@ -30,6 +30,8 @@ class InviteWithdrawalDetailScript : public engine::Component {
     // "#0.00" + the small unit.
     static std::string balanceText(float amount);
     float selected() const { return selectNum; }
+    // The balance of an answer.
+    void showBalance(const protocol::InviteModel& invites);
 
     void start() override;
     static void reflect(engine::Reflect<InviteWithdrawalDetailScript>& r);
