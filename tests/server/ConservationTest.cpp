@@ -74,5 +74,28 @@ TEST_P(Conservation, RandomAndHostilePlayKeepsTheBooks) {
 
 VEGSTALL_ON_EVERY_STORE(Conservation);
 
+// The one way balances change refuses to take more than there is, and books nothing when it refuses.
+class Ledger : public ServiceFixture {};
+
+TEST_P(Ledger, ADebitBeyondTheBalanceIsRefusedAndBooksNothing) {
+    if (stopped()) return;
+    login();
+    for (const auto currency : {Currency::money, Currency::yuanbao}) {
+        const std::string name(currencyName(currency));
+        inStore([&](Storage& storage) {
+            PlayerTurn turn{storage, content(), service->options(), storage.loadPlayer(mid), now, 0};
+            balanceOf(turn.state, currency) = 250;
+            const Cents booked = storage.ledgerSum(mid, name);
+            EXPECT_THROW(turn.change(currency, -251, "test"), std::logic_error) << name;
+            EXPECT_EQ(balanceOf(turn.state, currency), 250) << name;
+            EXPECT_EQ(storage.ledgerSum(mid, name), booked) << name;
+            turn.change(currency, -250, "test");  // all of it may go
+            EXPECT_EQ(balanceOf(turn.state, currency), 0) << name;
+            EXPECT_EQ(storage.ledgerSum(mid, name), booked - 250) << name;
+        });
+    }
+}
+VEGSTALL_ON_EVERY_STORE(Ledger);
+
 }  // namespace
 }  // namespace server::testing

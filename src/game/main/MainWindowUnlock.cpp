@@ -39,7 +39,7 @@ void MainWindowHandle::refreshUnlockInfo() {
     engine::Label* line = unlockLabel.get();
     if (unlockRewardMoney > 0) {
         market_ui::setActive(unlockCashIcon, true);
-        if (line) line->setText(fmt::format("{}<#EB5C41>领取", static_cast<long long>(unlockRewardMoney)));
+        if (line) line->setText(fmt::format("{}<#EB5C41>领取", unlockRewardMoney));
         return;
     }
     market_ui::setActive(unlockCashIcon, false);

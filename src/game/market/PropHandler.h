@@ -161,6 +161,9 @@ class PropHandler : public engine::Component {
     static void reflect(engine::Reflect<PropHandler>& r);
 
   private:
+    // One arrival of callCustomer; says whether it brings a thief or a passer-by after it.
+    void arrive(RoleType type, bool isCall, bool& thiefDue, bool& passerDue);
+
     void placeForScreen();
     void healthReminderStep(float step);
     void blessBagStep(float step);
