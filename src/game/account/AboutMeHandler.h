@@ -1,7 +1,7 @@
 #pragma once
 // The about page: the app's version and name, and the two legal links.
-#include "engine/scene/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 template <class T>

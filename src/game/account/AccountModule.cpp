@@ -18,7 +18,8 @@ void registerAccountModule(engine::ComponentRegistry& registry) {
     registry.add<AlertTestSwitchHandler>("AlertTestSwitchHandler");
     registry.add<AlertUpgradeHandler>("AlertUpgradeHandler");
     PageHandlers::instance().setConfigure(
-        GameAsset::AlertUpgrade, [](engine::Node& page, const PageParam& param, const PageCallback& callback) {
+        GameAsset::AlertUpgrade,
+        [](engine::Node& page, const PageParam& param, const PageCallback& callback) {
             if (auto* alert = page.getComponent<AlertHandler>()) alert->configData(param, callback);
             auto* upgrade = page.getComponentInChildren<AlertUpgradeHandler>(true);
             const auto* info = std::any_cast<protocol::UpgradeInfo>(&param);

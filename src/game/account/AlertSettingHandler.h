@@ -4,9 +4,9 @@
 // check and logout.
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "engine/image/Bitmap.h"
 #include "engine/scene/Component.h"
-#include "engine/core/Ref.h"
 
 namespace engine {
 template <class T>

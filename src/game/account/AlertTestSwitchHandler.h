@@ -4,8 +4,8 @@
 // and a request without a token would be refused and log the player out.
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
 #include "protocol/records/UserType.h"
 
 namespace engine {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/scene/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
 #include "protocol/records/UpgradeInfo.h"
 
 namespace engine {

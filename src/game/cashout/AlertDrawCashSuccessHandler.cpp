@@ -4,6 +4,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/asset/Reflect.h"
+#include "engine/core/Clock.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/cashout/CashoutUi.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The receipt after a payment: the amount, the player's name and head, today's date.
+#include "engine/core/Ref.h"
 #include "engine/image/Bitmap.h"
 #include "engine/scene/Component.h"
-#include "engine/core/Ref.h"
 
 namespace engine {
 template <class T>

@@ -1,5 +1,5 @@
-#include "game/analytics/Statistics.h"
 #include "game/cashout/AlertDrawRedpacketHandller.h"
+#include "game/analytics/Statistics.h"
 
 #include <fmt/format.h>
 

@@ -3,8 +3,8 @@
 // conditions and a bar; a step whose conditions all hold is paid on its tap.
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
 #include "protocol/records/DrawCashItem.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 // satisfaction earns, paid out whole from 0.30 yuan on.
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
 #include "game/data/CashCents.h"
 
 namespace engine {

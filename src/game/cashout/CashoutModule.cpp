@@ -37,14 +37,16 @@ void registerCashoutModule(engine::ComponentRegistry& registry) {
     Global::hooks().initShareScreen = &CameraCapture::initShareScreen;
 
     PageHandlers::instance().setConfigure(
-        GameAsset::AlertDrawCashSuccess, [](engine::Node& page, const PageParam& param, const PageCallback& callback) {
+        GameAsset::AlertDrawCashSuccess,
+        [](engine::Node& page, const PageParam& param, const PageCallback& callback) {
             if (auto* alert = page.getComponent<AlertHandler>()) alert->configData(param, callback);
             auto* receipt = page.getComponentInChildren<AlertDrawCashSuccessHandler>(true);
             const float* amount = std::any_cast<float>(&param);
             if (receipt && amount) receipt->refreshPageData(*amount);
         });
     PageHandlers::instance().setConfigure(
-        GameAsset::AlertDrawRecord, [](engine::Node& page, const PageParam& param, const PageCallback& callback) {
+        GameAsset::AlertDrawRecord,
+        [](engine::Node& page, const PageParam& param, const PageCallback& callback) {
             if (auto* alert = page.getComponent<AlertHandler>()) alert->configData(param, callback);
             auto* records = page.getComponentInChildren<DrawRecordTableView>(true);
             const auto* type = std::any_cast<protocol::DrawCashType>(&param);

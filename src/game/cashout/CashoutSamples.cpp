@@ -33,9 +33,10 @@ void samplePlayer() {
     if (!user->gameInfos) user->gameInfos = std::make_shared<protocol::GameInfos>();
     user->gameInfos->total_login_day = 3;
     user->gameInfos->red_packet.clear();
-    for (const auto& step : {protocol::DrawCashItem(0.3f, 0, 0, 0, true), protocol::DrawCashItem(1.5f, 30, 2, 2, false),
-                             protocol::DrawCashItem(5.f, 100, 5, 7, false), protocol::DrawCashItem(10.f, 200, 8, 15, false),
-                             protocol::DrawCashItem(20.f, 300, 10, 30, false), protocol::DrawCashItem(50.f, 500, 15, 60, false)})
+    for (const auto& step :
+         {protocol::DrawCashItem(0.3f, 0, 0, 0, true), protocol::DrawCashItem(1.5f, 30, 2, 2, false),
+          protocol::DrawCashItem(5.f, 100, 5, 7, false), protocol::DrawCashItem(10.f, 200, 8, 15, false),
+          protocol::DrawCashItem(20.f, 300, 10, 30, false), protocol::DrawCashItem(50.f, 500, 15, 60, false)})
         user->gameInfos->red_packet.push_back(std::make_shared<protocol::DrawCashItem>(step));
 }
 
@@ -112,7 +113,8 @@ void installCashoutSamples() {
         }
     });
     samples.add("InviteQRCode", [](engine::Node& page) {
-        if (auto* code = find<InviteCreateQR>(page)) code->createQRCode("https://127.0.0.1:4433/invite?code=AB12CD34");
+        if (auto* code = find<InviteCreateQR>(page))
+            code->createQRCode("https://127.0.0.1:4433/invite?code=AB12CD34");
     });
     samples.add("ShareScreen", [](engine::Node& page) {
         samplePlayer();

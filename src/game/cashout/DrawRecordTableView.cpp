@@ -20,8 +20,8 @@ void DrawRecordCell::UpdateContent(const DrawRecordCellModel& model) {
         label->setText(CashCents::text(CashCents::fromYuan(model.item.amount)) + "元");
     if (engine::Label* label = timeLabel.get()) {
         const auto t = GameUtil::convertIntDateTime(model.item.create_time).fields();
-        label->setText(fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", t.year, t.month, t.day, t.hour, t.minute,
-                                   t.second));
+        label->setText(fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", t.year, t.month, t.day, t.hour,
+                                   t.minute, t.second));
     }
     if (engine::Label* label = typeLabel.get()) label->setText(model.item.type_name);
 }
@@ -45,8 +45,7 @@ void DrawRecordTableView::refreshData(protocol::DrawCashType type) {
         DrawRecordTableView* table = self.get();
         if (!table || error || !response) return;
         std::vector<DrawRecordCellModel> rows;
-        for (const auto& item : response->data.items)
-            rows.emplace_back(item);
+        for (const auto& item : response->data.items) rows.emplace_back(item);
         if (engine::Node* empty = table->emptyLabel.get()) empty->setActive(rows.empty());
         table->UpdateContents(std::move(rows), false);
     }));

@@ -1,7 +1,7 @@
 #pragma once
 // The invited friends: head, the day they joined, whether they are active and what they earned.
-#include "engine/image/Bitmap.h"
 #include "engine/core/Ref.h"
+#include "engine/image/Bitmap.h"
 #include "game/ui/Cell.h"
 #include "game/ui/CellData.h"
 #include "game/ui/UITableView.h"

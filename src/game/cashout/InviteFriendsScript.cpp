@@ -1,5 +1,5 @@
-#include "game/analytics/Statistics.h"
 #include "game/cashout/InviteFriendsScript.h"
+#include "game/analytics/Statistics.h"
 
 #include <fmt/format.h>
 
@@ -31,8 +31,8 @@ void InviteFriendsScript::start() {
                                 "•邀请的新用户，必须进行游戏行为（观看1次视频）进行激活才能为您创造收益");
     showModel(model);
     refreshGameInfo();
-    Statistics::trickEvent(StatisticsEvent::enter_page, std::string(statisticsPageName(StatisticsPage::friendsPage)),
-                           std::nullopt, 0);
+    Statistics::trickEvent(StatisticsEvent::enter_page,
+                           std::string(statisticsPageName(StatisticsPage::friendsPage)), std::nullopt, 0);
     Statistics::trickEvent(StatisticsEvent::leave_page, std::string(statisticsPageName(StatisticsPage::home)),
                            std::nullopt, 0);
 }
@@ -60,8 +60,8 @@ void InviteFriendsScript::refreshGameInfo() {
 }
 
 void InviteFriendsScript::backButtonClicked() {
-    Statistics::trickEvent(StatisticsEvent::leave_page, std::string(statisticsPageName(StatisticsPage::friendsPage)),
-                           std::nullopt, 0);
+    Statistics::trickEvent(StatisticsEvent::leave_page,
+                           std::string(statisticsPageName(StatisticsPage::friendsPage)), std::nullopt, 0);
     Statistics::trickEvent(StatisticsEvent::enter_page, std::string(statisticsPageName(StatisticsPage::home)),
                            std::nullopt, 0);
     engine::destroyImmediate(&node());

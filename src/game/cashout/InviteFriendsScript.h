@@ -1,8 +1,8 @@
 #pragma once
 // The invitation home page: the rules, the earnings so far and the number of friends, with the
 // share, QR code, friend list and withdrawal buttons.
-#include "engine/scene/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
 #include "protocol/records/InviteModel.h"
 
 namespace engine {

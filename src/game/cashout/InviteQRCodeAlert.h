@@ -2,9 +2,9 @@
 // The face-to-face invitation: the player's share link as a QR code to scan.
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "engine/image/Bitmap.h"
 #include "engine/scene/Component.h"
-#include "engine/core/Ref.h"
 
 namespace engine {
 template <class T>

@@ -2,8 +2,8 @@
 // Withdrawal of invitation earnings in the fixed amounts of the configuration.
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
 #include "protocol/records/InviteModel.h"
 
 namespace engine {

@@ -48,7 +48,8 @@ TEST_F(AccountPages, TheUpdateCheckComparesVersionsNumberByNumber) {
         app.log().clear();
         app.find<game::AlertSettingHandler>("AlertSetting")->checkUpdate();
         app.frame();
-        answer({200, okEnvelope(Json{{"info", {{"version", c.server}, {"download_url", "https://x/1.apk"}}}}), ""});
+        answer({200, okEnvelope(Json{{"info", {{"version", c.server}, {"download_url", "https://x/1.apk"}}}}),
+                ""});
         EXPECT_EQ(app.node("AlertUpgrade") != nullptr, c.offered);
         EXPECT_EQ(app.log().contains("toast: 暂无新版本!"), !c.offered);
     }
