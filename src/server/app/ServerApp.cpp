@@ -77,7 +77,7 @@ int runServer(const ServerAppOptions& options) {
         serviceOptions.localMode = settings.localMode;
         serviceOptions.fastFactor = options.fast ? 60 : 1;
         serviceOptions.devToken = settings.devToken;
-        serviceOptions.testVideoAdId = settings.testVideoAdId;
+        serviceOptions.adNetworkKey = settings.adNetworkKey;
         serviceOptions.versionInfo = folder.announcedVersion();
         serviceOptions.auditVersion = settings.auditVersion;
         serviceOptions.utcOffsetMinutes = settings.utcOffsetMinutes;
