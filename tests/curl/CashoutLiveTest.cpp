@@ -13,6 +13,8 @@
 #include "game/net/NetworkManager.h"
 #include "game/platform/PlatformManager.h"
 #include "game/platform/PlatformPaths.h"
+#include "protocol/wire/AdNetworkCallback.h"
+#include "server/support/ServiceFixture.h"
 #include "support/LiveClient.h"
 
 namespace {
@@ -172,10 +174,25 @@ TEST_F(CashoutLive, AFriendsFirstVideoEarnsTheInviterWhoWithdrawsIt) {
         game::GameRequests::inviteAdd(code, [&](auto response, auto error) { added = response && !error; }));
     ASSERT_TRUE(live.runUntil([&] { return added.has_value(); }));
     ASSERT_TRUE(*added);
-    game::NetworkExtension::rewardAdAccess().read = [this] {
-        // The desktop build's simulated video: the server pays it without a verification id.
-        const std::string adId = live.server.folder().settings().testVideoAdId;
-        return game::RewardAdInfo{"u", adId, adId, "12.5", 0, ""};
+    // The friend watches a video: the ad network verifies the play with the server, then the client
+    // reports it under the same transaction.
+    protocol::AdNetworkCallback play;
+    play.transId = "invitee-video-1";
+    play.userId = invitee;
+    play.event = static_cast<int>(protocol::ADEventType::BlessBag);
+    play.unitId = "948000001";
+    play.time = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::system_clock::now().time_since_epoch())
+                    .count();
+    const std::string report = play.body();
+    ASSERT_EQ(live.server.service()
+                  .adNetworkReport(report, protocol::signAdNetworkCallback(
+                                               live.server.folder().settings().adNetworkKey, report))
+                  .status,
+              200);
+    game::NetworkExtension::rewardAdAccess().read = [] {
+        const int money = static_cast<int>(server::testing::defaultContent().videoMoney());
+        return game::RewardAdInfo{"u", "948000001", "948000001", "12.5", money, "invitee-video-1"};
     };
     bool watched = false;
     game::NetworkExtension::videoPlayFinished(game::NetworkManager::Instance(),
