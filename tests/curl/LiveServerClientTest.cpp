@@ -15,11 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
+using livetest::LiveClient;
 using livetest::readAll;
-
-// The client against the real server, one per test.
-class LiveClient : public ::testing::Test, public livetest::LiveSession {};
 
 TEST_F(LiveClient, ASignedLoginAndAQueuedCallAreAnsweredThroughTheFrameLoop) {
     game::NetworkManager& manager = *game::NetworkManager::Instance();

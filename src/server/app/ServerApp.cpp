@@ -1,5 +1,7 @@
 #include "server/app/ServerApp.h"
 
+#include "server/game/EventReport.h"
+
 #include <pthread.h>
 #include <signal.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -126,8 +128,8 @@ int printEvents(const std::filesystem::path& dataDir, const std::string& databas
         store->migrate();
         std::vector<EventRow> rows;
         store->transact([&rows](Storage& storage) { rows = storage.events(); });
-        for (const auto& row : rows)
-            std::cout << row.id << '\t' << row.receivedMs << '\t' << row.mid << '\t' << row.body << '\n';
+        folder.prepare();
+        std::cout << EventReport::format(rows, folder.settings().utcOffsetMinutes);
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "vegstall-server: " << error.what() << "\n";

@@ -2,6 +2,8 @@
 // The client on libcurl against the real server front end on loopback, with the settings file the
 // server writes for it. `prepare` runs on the server's data folder before the server starts (an
 // installer to announce, say).
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -69,5 +71,8 @@ class LiveSession {
         return dir.path();
     }
 };
+
+// A test with its own live server and client.
+class LiveClient : public ::testing::Test, public LiveSession {};
 
 }  // namespace livetest
