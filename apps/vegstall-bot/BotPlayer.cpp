@@ -78,6 +78,27 @@ void BotPlayer::play() {
     serve();
     call();
     unlock();
+    openBlessBag();
+}
+
+void BotPlayer::openBlessBag() {
+    if (now() < nextBag_) return;
+    engine::Scene& scene = engine_.scene();
+    // A person opens a bag that shows up, then watches its video in the dialog; the ad plays over the
+    // game and closes by itself (headless), and the server pays what the ad network verified.
+    if (scene.find("DesktopAdPlayer")) return;
+    engine::Node* dialog = scene.find("AlertBlessBag");
+    if (engine::Node* open = dialog ? dialog->findChild("Panel/Open") : nullptr) {
+        nextBag_ = now() + 4;
+        tap(*open);
+        ++counts_.videoTaps;
+        return;
+    }
+    if (engine::Node* bag = scene.find("BlessBag")) {
+        nextBag_ = now() + 1;
+        tap(*bag);
+        ++counts_.blessBags;
+    }
 }
 
 void BotPlayer::lookAtWarehouse() {

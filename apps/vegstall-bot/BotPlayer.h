@@ -28,6 +28,8 @@ struct BotCounts {
     int calls = 0;
     std::vector<std::string> unlocks;
     int unlockRequests = 0;
+    int blessBags = 0;  // bags opened in the market
+    int videoTaps = 0;  // "watch" taps in the bag's dialog
 };
 
 class BotPlayer {
@@ -52,6 +54,7 @@ class BotPlayer {
     void serve();
     void call();
     void unlock();
+    void openBlessBag();
 
     engine::Engine& engine_;
     BotCounts counts_;
@@ -64,6 +67,7 @@ class BotPlayer {
     double now() const;
     std::map<std::string, std::size_t> thiefTaps_;
     double nextCall_ = 0;
+    double nextBag_ = 0;
 };
 
 }  // namespace bot

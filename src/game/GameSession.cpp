@@ -14,6 +14,7 @@
 #include "game/market/RoleHandller.h"
 #include "game/net/NetworkExtension.h"
 #include "game/net/NetworkManager.h"
+#include "game/panels/PanelPages.h"
 #include "game/platform/ChannelDispatch.h"
 #include "game/platform/PlatformManager.h"
 #include "game/platform/PlatformModule.h"
@@ -88,6 +89,7 @@ void GameSession::begin(engine::Engine& engine) {
     registerGameComponents();
     clearProcessState();
     PlatformModule::install();
+    PanelPages::install();
     wireRequestsToPlatform(engine);
     Advertising::install();
     Statistics::install();

@@ -107,6 +107,7 @@ TEST_P(CashoutRules, InvitationsActivateOnTheFirstVideoAndEarnTheInviter) {
     EXPECT_EQ(refused(ApiType::inviteAdd, params({{"code", "NOSUCH"}})), 55);
     EXPECT_EQ(ok(ApiType::inviteAdd, params({{"code", code}}))["mid"], inviter);
     EXPECT_EQ(refused(ApiType::inviteAdd, params({{"code", code}})), 54);
+    ASSERT_EQ(adNetworkVerifies("friend-1", 4), 200);
     ok(ApiType::videoFinished, params({{"gromore_ad_id", "g"},
                                        {"ad_id", "a"},
                                        {"ecpm", 10.0f},

@@ -32,7 +32,10 @@ TEST_P(Conservation, RandomAndHostilePlayKeepsTheBooks) {
     for (const unsigned seed : {7u, 1234u, 99991u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         play.rng.seed(seed);
-        play.testAd = kTestAd;
+        play.videoMoney = content().videoMoney();
+        play.verify = [this](std::int64_t who, const std::string& trans, int event) {
+            adNetworkVerifies(trans, event, who);
+        };
         std::vector<Player> players;
         for (int i = 0; i < 4; ++i) {
             login("seed-" + std::to_string(seed) + "-" + std::to_string(i));

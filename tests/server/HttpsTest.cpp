@@ -205,7 +205,7 @@ TEST(DataFolderSetup, WritesSecretsPrivatelyAndKeepsThemAcrossStarts) {
     folder.prepare();
     folder.writeClientSettings(4321);
     const auto settings = Json::parse(std::ifstream(folder.clientSettingsFile()));
-    EXPECT_EQ(settings.size(), 16u);
+    EXPECT_EQ(settings.size(), 18u);
     EXPECT_EQ(settings["game_host"], "127.0.0.1:4321");
     EXPECT_EQ(settings["log_test_host"], "127.0.0.1:4321");
     EXPECT_EQ(settings["use_dev"], false);
@@ -221,9 +221,26 @@ TEST(DataFolderSetup, WritesSecretsPrivatelyAndKeepsThemAcrossStarts) {
         ASSERT_EQ(stat(file.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
     }
+    // The ad network's key is its own: the desktop ad player reports plays with it, at its own path.
+    const std::string adKey = settings["ad_network_callback_key"];
+    EXPECT_EQ(adKey.size(), 32u);
+    EXPECT_NE(adKey, key);
+    EXPECT_EQ(settings["ad_network_callback_url"], "https://127.0.0.1:4321/adnet/reward_verify");
     DataFolder again(dir.path() / "data");
     again.prepare();
     EXPECT_EQ(again.settings().signKey, key);
+    EXPECT_EQ(again.settings().adNetworkKey, adKey);
+
+    // A folder made before the ad network's key existed gets one and keeps everything else.
+    auto older = Json::parse(std::ifstream(folder.settingsFile()));
+    older.erase("ad_network_key");
+    DataFolder::writeFileAtomically(folder.settingsFile(), older.dump(), true);
+    DataFolder upgraded(dir.path() / "data");
+    upgraded.prepare();
+    EXPECT_EQ(upgraded.settings().signKey, key);
+    EXPECT_EQ(upgraded.settings().adNetworkKey.size(), 32u);
+    EXPECT_EQ(Json::parse(std::ifstream(folder.settingsFile()))["ad_network_key"],
+              upgraded.settings().adNetworkKey);
 
     std::ofstream(folder.settingsFile()) << "{broken";
     DataFolder broken(dir.path() / "data");

@@ -140,7 +140,9 @@ void LoginWindowHandle::loginAction() {
         toast("请先阅读并同意隐私政策");
         return;
     }
-    if (isMobile()) {
+    // Desktop builds log in the developer player unless told to play as a WeChat player of their own
+    // (the desktop native layer then answers the authorisation with this data folder's code).
+    if (isMobile() || engine::Engine::current().settings().get("desktop_login") == "wechat") {
         engine::Ref<LoginWindowHandle> self(this);
         PlatformManager::instance().WeChatLogin([self](const ChannelRespModel& answer) {
             if (LoginWindowHandle* page = self.get()) page->startRoutine(page->weChatAnswered(answer.data));

@@ -244,7 +244,7 @@ void MainWindowHandle::matureImmediately() {
         if (Global* global = Global::instance()) global->showToast("当前没有待成熟的作物", false);
         return;
     }
-    openPage(GameAsset::AlertMatureFast);
+    market->showMatureFast({});
 }
 
 void MainWindowHandle::initFinger() {

@@ -214,6 +214,34 @@ TEST(MainScreen, UnlockEffectsWaitForTheLastDialogAndTheFingerFindsTheNextAction
     EXPECT_EQ(f.sentTo("/shelf/update"), 1) << "each waiting unlock plays once";
 }
 
+TEST(MainScreen, ThePaidVideoOfTheMatureAtOnceButtonCountsTheUseAndRipensTheFields) {
+    Json infos = maintest::defaultInfos();
+    for (auto& field : infos["field"]) {
+        field["status"] = 1;  // growing
+        field["crop_index"] = 0;
+        field["plant_time"] = 1766455200000;
+    }
+    MainScreenFixture f(logintest::userJson("tok"), infos);
+    game::PageCallback dialogAnswer;
+    game::PageHandlers::instance().setConfigure(
+        game::GameAsset::AlertMatureFast,
+        [&](engine::Node&, const game::PageParam&, const game::PageCallback& callback) {
+            dialogAnswer = callback;
+        });
+    f.screen()->matureImmediately();
+    ASSERT_TRUE(dialogAnswer);
+    f.app.frames(2);
+    const int fieldUpdates = f.sentTo("/plant/update");
+    dialogAnswer(std::any(protocol::ADEventType::BlessBag));
+    f.app.frames(2);
+    EXPECT_EQ(f.sentTo("/count/add"), 0) << "another video's answer does nothing";
+    dialogAnswer(std::any(protocol::ADEventType::RipeSoon));
+    f.app.frames(2);
+    EXPECT_EQ(f.sentTo("/count/add"), 1);
+    EXPECT_EQ(f.sentTo("/plant/update") - fieldUpdates, 2) << "both growing fields ripen";
+    game::PageHandlers::instance().setConfigure(game::GameAsset::AlertMatureFast, {});
+}
+
 TEST(MainScreen, TheFingerFollowsTheFirstConditionThatHoldsAndHidesWhenNoneDoes) {
     struct Case {
         const char* name;
