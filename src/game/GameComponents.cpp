@@ -27,6 +27,14 @@
 #include "game/net/ImageLoadManager.h"
 #include "game/net/NetworkManager.h"
 #include "game/platform/DesktopAdPlayer.h"
+#include "game/panels/AlertUnlockHandler.h"
+#include "game/panels/BuildItem.h"
+#include "game/panels/BuildTablesHandler.h"
+#include "game/panels/GrownTableView.h"
+#include "game/panels/TaskItemsHandler.h"
+#include "game/panels/TaskTableView.h"
+#include "game/panels/VegeItemCell.h"
+#include "game/panels/WareHouseTableView.h"
 
 namespace game {
 
@@ -59,6 +67,20 @@ void registerGameComponents() {
         registry.add<DesktopAdPlayer>("DesktopAdPlayer");
         registry.add<ImageLoadManager>("ImageLoadManager");
         registerCashoutModule(registry);
+        registry.add<AlertUnlockHandler>("AlertUnlockHandler");
+        registry.add<AutoUnlockCropHandler>("AutoUnlockCropHandler");
+        registry.add<GrownTableView>("GrownTableView");
+        registry.add<VegeItemCell>("VegeItemCell");
+        registry.add<BuildItem>("BuildItem");
+        registry.add<BuildItemCell>("BuildItemCell");
+        registry.add<BuildTableView>("BuildTableView");
+        registry.add<BuildTablesHandler>("BuildTablesHandler");
+        registry.add<BuildItemsHandler>("BuildItemsHandler");
+        registry.add<WareHouseTableView>("WareHouseTableView");
+        registry.add<WareHouseItemCell>("WareHouseItemCell");
+        registry.add<TaskTableView>("TaskTableView");
+        registry.add<TaskItemCell>("TaskItemCell");
+        registry.add<TaskItemsHandler>("TaskItemsHandler");
         return true;
     }();
     (void)registered;

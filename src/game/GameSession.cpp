@@ -12,6 +12,7 @@
 #include "game/market/MarketServer.h"
 #include "game/market/RoleHandller.h"
 #include "game/platform/Advertising.h"
+#include "game/panels/MarketPanels.h"
 #include "game/platform/ChannelDispatch.h"
 #include "game/platform/PlatformModule.h"
 
@@ -44,6 +45,7 @@ void GameSession::begin(engine::Engine& engine) {
     MarketHooks::instance().showEvent = [](const std::string& name) {
         Statistics::trickShowEvent(name, "", "button");
     };
+    MarketPanels::install();
     ChannelDispatch::hooks().statusBarHeight = [](int height) { ScreenUtil::setStatubarHeight(height); };
     GameUtil::bindStore(&engine.store());
     GameUtil::bindClock(&engine.clock());
