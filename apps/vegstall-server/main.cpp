@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     app.add_option("--database", options.database,
                    "postgresql://... to share one PostgreSQL database between servers; default the data "
                    "folder's SQLite file");
+    app.add_option("--public-url", options.publicUrl,
+                   "https://HOST:PORT players reach the server at (a load balancer in front of several)");
     app.add_flag("--fast", options.fast, "growth and timers run 60 times faster");
     app.add_flag("--events", events, "print the stored analytics events and exit");
     CLI11_PARSE(app, argc, argv);

@@ -1,5 +1,7 @@
 // Draws every prefab on its own, one engine per prefab, into DIR/<prefab>.png: UI prefabs on a
 // full-screen canvas, world prefabs in front of the market camera. The quickest way to see a page.
+// Each starts from the sample player and configuration and is filled with the sample its folder
+// registered (game/ui/GallerySamples.h); a page without one shows how it starts with no data.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +22,9 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/GameSession.h"
+#include "game/frame/AppObjectPool.h"
+#include "game/net/NetworkManager.h"
+#include "game/ui/GallerySamples.h"
 
 namespace fs = std::filesystem;
 
@@ -102,6 +107,11 @@ bool drawPrefab(const ClientOptions& options, engine::sdl::SdlDisplay& display, 
     engine::Node* canvasNode = scene.createNode("TopCanvas");
     canvasNode->rectLayout();
     canvasNode->addComponent<engine::Canvas>();
+    // The pool and the request queue pages ask for (their tap-to-close layer, their gold-ingot tip),
+    // without the global controller, which would open the login page over everything.
+    scene.createNode("ObjectPool")->addComponent<game::AppObjectPool>();
+    scene.createNode("NetworkManager")->addComponent<game::NetworkManager>();
+    game::GallerySamples::prepareState(VEGSTALL_ASSET_DIR);
 
     const nlohmann::json* description = engine.assets().prefab(entry.resourcePath);
     bool ui = description && description->is_object() && description->contains("rect");
@@ -109,7 +119,17 @@ bool drawPrefab(const ClientOptions& options, engine::sdl::SdlDisplay& display, 
         engine.assets().instantiate(entry.resourcePath, scene, ui ? canvasNode : nullptr);
     for (const std::string& error : result.errors)
         engine::logWarn(fmt::format("{}: {}", entry.resourcePath, error));
-    for (int i = 0; i < 30; ++i) engine.tick(1.f / 60.f);  // half a second: starts, layouts, first animations
+    engine.tick(1.f / 60.f);  // the page starts with the sample player
+    std::string sampleName =
+        entry.resourcePath.rfind("Prefabs/", 0) == 0 ? entry.resourcePath.substr(8) : entry.resourcePath;
+    if (const auto* sample = game::GallerySamples::instance().find(sampleName); sample && result.node) {
+        try {
+            (*sample)(*result.node);
+        } catch (const std::exception& error) {
+            engine::logWarn(fmt::format("{}: its sample failed: {}", entry.resourcePath, error.what()));
+        }
+    }
+    for (int i = 0; i < 30; ++i) engine.tick(1.f / 60.f);  // half a second: layouts, first animations
 
     auto frame = display.capture();
     bool written = false;
@@ -143,6 +163,7 @@ int runGallery(const ClientOptions& options) {
     fs::path dataDir = fs::temp_directory_path() / ("vegstall-gallery-" + std::to_string(getpid()));
     fs::create_directories(dataDir, ec);
 
+    game::installGallerySamples();
     auto prefabs = listPrefabs(fs::path(VEGSTALL_ASSET_DIR) / "prefabs");
     int written = 0;
     std::vector<std::string> failed;

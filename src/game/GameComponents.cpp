@@ -26,6 +26,11 @@
 #include "game/market/ZoomBounce.h"
 #include "game/net/ImageLoadManager.h"
 #include "game/net/NetworkManager.h"
+#include "game/panels/AlertAutoSaleHandler.h"
+#include "game/panels/AlertBlessBagHandler.h"
+#include "game/panels/AlertHandler.h"
+#include "game/panels/AlertRewardHandller.h"
+#include "game/panels/PanelFrame.h"
 #include "game/platform/DesktopAdPlayer.h"
 #include "game/panels/AlertUnlockHandler.h"
 #include "game/panels/BuildItem.h"
@@ -35,6 +40,9 @@
 #include "game/panels/TaskTableView.h"
 #include "game/panels/VegeItemCell.h"
 #include "game/panels/WareHouseTableView.h"
+#include "game/ui/ButtonHandler.h"
+#include "game/ui/TouchEventTrigger.h"
+#include "game/ui/UnderLineTextScript.h"
 
 namespace game {
 
@@ -66,6 +74,14 @@ void registerGameComponents() {
         registry.add<NetworkManager>("NetworkManager");
         registry.add<DesktopAdPlayer>("DesktopAdPlayer");
         registry.add<ImageLoadManager>("ImageLoadManager");
+        registry.add<AlertHandler>("AlertHandler");
+        registry.add<PanelFrame>("PanelFrame");
+        registry.add<AlertAutoSaleHandler>("AlertAutoSaleHandler");
+        registry.add<AlertBlessBagHandler>("AlertBlessBagHandler");
+        registry.add<AlertRewardHandller>("AlertRewardHandller");
+        registry.add<TouchEventTrigger>("TouchEventTrigger");
+        registry.add<ButtonHandler>("ButtonHandler");
+        registry.add<UnderLineTextScript>("UnderLineTextScript");
         registerCashoutModule(registry);
         registry.add<AlertUnlockHandler>("AlertUnlockHandler");
         registry.add<AutoUnlockCropHandler>("AutoUnlockCropHandler");

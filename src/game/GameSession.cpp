@@ -11,6 +11,7 @@
 #include "game/market/MarketHooks.h"
 #include "game/market/MarketServer.h"
 #include "game/market/RoleHandller.h"
+#include "game/panels/PanelPages.h"
 #include "game/platform/Advertising.h"
 #include "game/panels/MarketPanels.h"
 #include "game/platform/ChannelDispatch.h"
@@ -37,6 +38,7 @@ void GameSession::begin(engine::Engine& engine) {
     registerGameComponents();
     clearProcessState();
     PlatformModule::install();
+    PanelPages::install();
     Advertising::install();
     Statistics::install();
     MarketHooks::instance().clickEvent = [](const std::string& name) {

@@ -78,6 +78,33 @@ TEST_P(StorageRules, TheReplayMemoryBelongsToTheSigner) {
     EXPECT_EQ(logIn("code-3"), 7);
 }
 
+TEST_P(StorageRules, EveryProcessAnnouncesTheNewestInstallerInTheDatabase) {
+    const auto serviceWith = [this](const char* version) {
+        ServiceOptions options;
+        options.clock = [this] { return now; };
+        options.versionInfo = params({{"version", version}, {"download_url", ""}});
+        auto other = std::make_unique<GameService>(*store, defaultContent(), options);
+        other->setPublicBase(std::string("https://") + version + ".example");
+        other->publishInstaller();
+        return other;
+    };
+    const auto announced = [this](GameService& by) {
+        ServiceRequest request;
+        request.api = ApiType::checkUpgrade;
+        request.token = token;
+        return by.handle(request).data["info"];
+    };
+    const auto newer = serviceWith("1.2.0");
+    const auto older = serviceWith("1.1.9");
+    for (GameService* by : {newer.get(), older.get(), service.get()}) {
+        EXPECT_EQ(announced(*by)["version"], "1.2.0");
+        EXPECT_TRUE(
+            announced(*by)["download_url"].get<std::string>().ends_with("/download/vegstall-1.2.0.apk"));
+    }
+    EXPECT_EQ(announced(*older)["download_url"], "https://1.1.9.example/download/vegstall-1.2.0.apk")
+        << "each process links its own address";
+}
+
 TEST_P(StorageRules, MigrationIsIdempotentAndRefusesANewerSchema) {
     store->migrate();
     EXPECT_EQ(refused(ApiType::gameInfo), 1) << "a second migration leaves the data as it was";

@@ -120,6 +120,20 @@ bool TestApp::tap(std::string_view path) {
     return true;
 }
 
+bool TestApp::press(std::string_view path, double seconds) {
+    engine::Node* target = node(path);
+    if (!target) {
+        ADD_FAILURE() << "press: no active node at " << path << "\n" << describe();
+        return false;
+    }
+    engine::Vec2 point = engine::Canvas::screenPointOf(*target);
+    engine_->events().pointerDown(point);
+    advance(seconds);
+    engine_->events().pointerUp(point);
+    frame();
+    return true;
+}
+
 void TestApp::pressBack() {
     engine_->pressBackKey();
 }

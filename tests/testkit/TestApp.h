@@ -57,6 +57,8 @@ class TestApp {
     // Taps the centre of the active node at `path` through the event system; false when there is no
     // such node or nothing took the tap.
     bool tap(std::string_view path);
+    // Holds the finger on the node for `seconds` of game time, then lifts it there (a long press).
+    bool press(std::string_view path, double seconds);
     void pressBack();
     // A native answer, delivered before the next frame.
     void postNative(const std::string& json);

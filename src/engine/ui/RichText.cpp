@@ -66,7 +66,8 @@ struct Parser {
             sizes.pop_back();
             return true;
         }
-        if (tag.starts_with("color=")) {
+        // "<color #rrggbb>" is how the away-earnings title writes it.
+        if (tag.starts_with("color=") || tag.starts_with("color ")) {
             auto c = parseHexColor(tag.substr(6));
             if (!c) return false;
             colors.push_back(*c);

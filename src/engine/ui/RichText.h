@@ -1,6 +1,6 @@
 #pragma once
-// The rich-text subset the game's texts use: <color=#rrggbb>, <#rrggbb> (both also with an alpha
-// byte), <size=n>, and the closing tags </color> and </size>. Tags nest; a tag left open runs to the
+// The rich-text subset the game's texts use: <color=#rrggbb> (or <color #rrggbb>), <#rrggbb> (both also with
+// an alpha byte), <size=n>, and the closing tags </color> and </size>. Tags nest; a tag left open runs to the
 // end of the text. Anything else in angle brackets, and a closing tag with nothing open, is text.
 #include <string>
 #include <string_view>

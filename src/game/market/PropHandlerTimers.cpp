@@ -15,6 +15,7 @@
 #include "game/data/TimeType.h"
 #include "game/frame/AppObjectPool.h"
 #include "game/frame/Global.h"
+#include "game/market/BlessBagSlot.h"
 #include "game/market/MarketHooks.h"
 #include "game/market/MarketServer.h"
 #include "game/market/MarketUi.h"
@@ -83,17 +84,9 @@ void PropHandler::randomBlessBag() {
     engine::Node* bag = engine.assets().spawn("Prefabs/BlessBag", engine.scene(), parent);
     if (!bag) return;
     bag->setName("BlessBag");
-    // The dialog side of the bag (AlertBlessBagHandler.initBless) is another module's; the bag keeps
-    // its slot so a tap can free it.
-    if (auto* button = bag->getComponentInChildren<engine::Button>(true)) {
-        engine::Ref<PropHandler> self(this);
-        engine::Ref<engine::Node> bagRef = bag->ref();
-        button->addListener([self, bagRef, k] {
-            if (PropHandler* handler = self.get()) handler->freeBlessBag(k);
-            if (engine::Node* node = bagRef.get()) engine::destroy(node);
-            if (Global* global = Global::instance()) global->showGamePage(GameAsset::AlertBlessBag, k);
-        });
-    }
+    // The bag's own component frees the slot and opens the dialog when it is tapped.
+    for (auto* component : bag->getComponents<engine::Component>())
+        if (auto* slot = dynamic_cast<BlessBagSlot*>(component)) slot->initBless(k, this);
     if (k == 8)
         if (Global* global = Global::instance(); global && global->mainContainerTrans)
             bag->setParent(global->mainContainerTrans.get(), true);

@@ -48,6 +48,11 @@ int runServer(const ServerAppOptions& options) {
         std::cerr << "--listen expects HOST:PORT, got " << options.listen << "\n";
         return 2;
     }
+    if (!options.publicUrl.empty() && (!options.publicUrl.starts_with("https://") ||
+                                       options.publicUrl.find_first_of(" \t\r\n\"<>") != std::string::npos)) {
+        std::cerr << "--public-url expects https://HOST[:PORT]\n";
+        return 2;
+    }
     // Standard output carries only the "listening on" line, for scripts that wait for it.
     if (!spdlog::get("vegstall-server"))
         spdlog::set_default_logger(spdlog::stderr_color_mt("vegstall-server"));
@@ -86,7 +91,8 @@ int runServer(const ServerAppOptions& options) {
         HttpFrontEnd front(service, frontOptions);
         const int bound = front.bind(host, port);
         const std::string base = "https://127.0.0.1:" + std::to_string(bound);
-        service.setPublicBase(base);
+        service.setPublicBase(options.publicUrl.empty() ? base : options.publicUrl);
+        service.publishInstaller();
         folder.writeClientSettings(bound);
         folder.writePort(bound);
 

@@ -14,6 +14,9 @@ struct ServerAppOptions {
     // Empty: the data folder's SQLite file. A "postgresql://" address: that database, which several
     // server processes may share.
     std::string database;
+    // Where players reach this server (a load balancer in front of several): share links, avatars and
+    // the installer link point there. Empty: this process's own address.
+    std::string publicUrl;
 };
 
 // The whole server process: prepares the data folder, opens and migrates the database, binds, prints

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "protocol/wire/VersionText.h"
 #include "server/game/ApiError.h"
 #include "server/game/Cashout.h"
 #include "server/game/Market.h"
@@ -40,14 +41,45 @@ GameService::GameService(Store& store, const Content& content, ServiceOptions op
 
 void GameService::setPublicBase(const std::string& baseUrl) {
     options_.publicBaseUrl = baseUrl;
-    auto& info = options_.versionInfo;
+}
+
+namespace {
+
+constexpr const char* kAnnouncedVersion = "announced_version";
+
+std::string versionOf(const Json& info) {
+    const auto it = info.find("version");
+    return it != info.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+void GameService::publishInstaller() {
+    const Json local = options_.versionInfo;
+    store_.transact([&local](Storage& storage) {
+        const auto stored = storage.sharedSetting(kAnnouncedVersion);
+        const Json shared = stored ? Json::parse(*stored, nullptr, false) : Json();
+        // Of all the processes' data folders, the newest installer is the one announced (the same version
+        // started again brings its record up to date).
+        if (!shared.is_object() || protocol::VersionText::isNewer(versionOf(local), versionOf(shared)) ||
+            versionOf(local) == versionOf(shared))
+            storage.putSharedSetting(kAnnouncedVersion, local.dump());
+    });
+}
+
+Json GameService::versionInfo(Storage& storage) const {
+    Json info = options_.versionInfo;
+    if (const auto stored = storage.sharedSetting(kAnnouncedVersion)) {
+        Json shared = Json::parse(*stored, nullptr, false);
+        if (shared.is_object()) info = std::move(shared);
+    }
     const auto url = info.find("download_url");
     if (url == info.end() || !url->is_string() || url->get<std::string>().empty()) {
-        const std::string version = info.contains("version") && info["version"].is_string()
-                                        ? info["version"].get<std::string>()
-                                        : std::string("latest");
-        info["download_url"] = baseUrl + "/download/vegstall-" + version + ".apk";
+        const std::string version = versionOf(info);
+        info["download_url"] =
+            options_.publicBaseUrl + "/download/vegstall-" + (version.empty() ? "latest" : version) + ".apk";
     }
+    return info;
 }
 
 std::int64_t GameService::now() const {
@@ -195,7 +227,7 @@ Json GameService::dispatch(Storage& storage, const ServiceRequest& request, std:
     // only what every installer may know, so it needs no token (a refusal would log the player out).
     if (request.api == ApiType::appAuditStatu) {
         const std::string version = params.text("version", 64);
-        Json info = options_.versionInfo;
+        Json info = versionInfo(storage);
         info["check"] = !options_.auditVersion.empty() && version == options_.auditVersion;
         Json j = Json::object();
         j["info"] = std::move(info);
@@ -222,7 +254,7 @@ Json GameService::dispatch(Storage& storage, const ServiceRequest& request, std:
         case ApiType::checkUpgrade: {
             params.optionalText("os_type", 32);
             Json j = Json::object();
-            j["info"] = options_.versionInfo;
+            j["info"] = versionInfo(storage);
             return j;
         }
         case ApiType::userAgreement: {

@@ -38,6 +38,9 @@ class GameService {
     // Known only once the port is bound (call before serving): share links and the installer link point
     // at it.
     void setPublicBase(const std::string& baseUrl);
+    // Makes this process's installer the one every process announces when it is newer than what the
+    // database holds (call once at start).
+    void publishInstaller();
 
     std::int64_t now() const;
     const ServiceOptions& options() const { return options_; }
@@ -47,6 +50,9 @@ class GameService {
   private:
     protocol::Json dispatch(Storage& storage, const ServiceRequest& request, std::int64_t nowMs);
     protocol::Json clientConfig() const;
+    // The announced installer: the newest of all processes', its download link on this server unless it
+    // names one.
+    protocol::Json versionInfo(Storage& storage) const;
     // The agreement and policy links of the content; a path is a page of this server.
     protocol::Json userAgreement() const;
     protocol::Json answerLogin(Storage& storage, const Accounts::Login& login, std::int64_t nowMs);

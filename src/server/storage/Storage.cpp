@@ -121,6 +121,9 @@ const Migration kMigrations[] = {
          PRIMARY KEY (signer, trace, date));
        CREATE INDEX traces_seen ON traces(seen_ms);
        ALTER TABLE players ADD COLUMN version BIGINT NOT NULL DEFAULT 0;)"},
+    // What every process must answer alike and no single data folder owns: the announced installer.
+    {R"(CREATE TABLE shared_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL);)",
+     R"(CREATE TABLE shared_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL);)"},
 };
 
 }  // namespace
@@ -357,6 +360,20 @@ Cents Storage::ledgerSum(std::int64_t mid, const std::string& currency, const st
     query->bind(1, mid).bind(2, currency).bind(3, reason);
     query->step();
     return query->columnInt(0);
+}
+
+std::optional<std::string> Storage::sharedSetting(const std::string& name) {
+    auto query = prepared("SELECT value FROM shared_settings WHERE name = $1");
+    query->bind(1, name);
+    if (!query->step()) return std::nullopt;
+    return query->columnText(0);
+}
+
+void Storage::putSharedSetting(const std::string& name, const std::string& value) {
+    auto upsert = prepared(
+        "INSERT INTO shared_settings(name, value) VALUES($1, $2) "
+        "ON CONFLICT(name) DO UPDATE SET value = excluded.value");
+    upsert->bind(1, name).bind(2, value).run();
 }
 
 void Storage::addEvent(std::int64_t mid, std::int64_t receivedMs, const std::string& body) {

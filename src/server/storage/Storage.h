@@ -74,6 +74,10 @@ class Storage {
     Cents ledgerSum(std::int64_t mid, const std::string& currency);
     Cents ledgerSum(std::int64_t mid, const std::string& currency, const std::string& reason);
 
+    // Values every server process shares (the announced installer), by name.
+    std::optional<std::string> sharedSetting(const std::string& name);
+    void putSharedSetting(const std::string& name, const std::string& value);
+
     void addEvent(std::int64_t mid, std::int64_t receivedMs, const std::string& body);
     std::vector<EventRow> events();
 

@@ -27,6 +27,7 @@ TEST(RichTextTest, ParsesTheSubsetAndKeepsEverythingElseAsText) {
         {"plain", {{"plain", 30, kBase}}},
         {"a<color=#ff0000>b</color>c", {{"a", 30, kBase}, {"b", 30, kRed}, {"c", 30, kBase}}},
         {"<#00ff00>绿色</color>的", {{"绿色", 30, kGreen}, {"的", 30, kBase}}},
+        {"了<color #FF0000> 卖出</color>了", {{"了", 30, kBase}, {" 卖出", 30, kRed}, {"了", 30, kBase}}},
         {"<size=20>x<color=#0000FF>y</color></size>z",
          {{"x", 20, kBase}, {"y", 20, kBlue}, {"z", 30, kBase}}},
         {"<color=#ff000080>left open", {{"left open", 30, Color{255, 0, 0, 128}}}},

@@ -274,6 +274,9 @@ TEST_F(NetworkExtensionOps, AutomaticSaleTakingsOpenOnePageAndRebuildTheShelves)
         app.frame();
         EXPECT_EQ(app.http().sent().back().body, R"({"uid":"editor000000000"})");
         answer({200, okEnvelope(sale), ""});
+        // the page asks for its gold-ingot tip when it first starts
+        while (!app.http().pending().empty()) app.http().reply(0, {200, okEnvelope(), ""});
+        app.frames(2);
     }
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].model.total_money, 30);
