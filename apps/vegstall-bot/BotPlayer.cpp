@@ -81,27 +81,6 @@ bool BotPlayer::onMainScreen() const {
     return mainScreen(engine_) != nullptr && game::Global::userModel && game::Global::userModel->gameInfos;
 }
 
-bool BotPlayer::readyToPlay() {
-    if (game::Global::canDrawCash()) return true;
-    if (switchSent_) return false;
-    // What a developer does on the switches page: become a cash-out player, then log in again.
-    game::NetworkManager* manager = game::NetworkManager::Instance();
-    if (!manager) return false;
-    switchSent_ = true;
-    manager->addRequest(game::GameRequests::switchRole(
-        1, [this](std::optional<game::NetResponseData<protocol::UserNormalData>> response,
-                  std::optional<game::NetError> error) {
-            if (error || !response) {
-                engine::logWarn("bot: the role switch was refused; playing as a normal player");
-                return;
-            }
-            counts_.roleSwitched = true;
-            switchSent_ = false;
-            if (game::Global* global = game::Global::instance()) global->logout();
-        }));
-    return false;
-}
-
 double BotPlayer::now() const {
     return engine_.time().time;
 }
@@ -152,7 +131,8 @@ void BotPlayer::play() {
     if (!cropUnlocking_.empty()) {
         protocol::GameInfos* infos = game::market_ui::gameInfos();
         for (const protocol::CropPtr& crop : game::Global::gameConfig.crop)
-            if (crop && crop->name == cropUnlocking_ && infos && infos->crop && infos->crop->unlock_max >= crop->id) {
+            if (crop && crop->name == cropUnlocking_ && infos && infos->crop &&
+                infos->crop->unlock_max >= crop->id) {
                 counts_.cropUnlocks.push_back(cropUnlocking_);
                 cropUnlocking_.clear();
             }
@@ -271,7 +251,8 @@ void BotPlayer::onSeedPanel(engine::Node& page) {
     // Else the dearest unlocked crop it can pay for.
     protocol::CropPtr choice;
     for (const protocol::CropPtr& crop : crops)
-        if (crop && crop->id <= unlockMax && static_cast<float>(crop->plant_cost) <= user->money) choice = crop;
+        if (crop && crop->id <= unlockMax && static_cast<float>(crop->plant_cost) <= user->money)
+            choice = crop;
     if (engine::Node* cell = choice ? cellOf(choice) : nullptr) {
         tap(*cell);
         ++counts_.plantings;
@@ -394,16 +375,19 @@ void BotPlayer::onTasks(engine::Node& page) {
     if (table->tab() != tasksTab_) return;  // the tab's list is on its way
     const auto& rows = table->ItemsSource();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].task.status != protocol::TaskStatu::UpToStandard) continue;
+        // A claim just made shows until the list comes back: never the same task twice.
+        if (rows[i].task.status != protocol::TaskStatu::UpToStandard || claimedTasks_.count(rows[i].task.id))
+            continue;
         auto* cell = dynamic_cast<game::TaskItemCell*>(table->visibleCell(static_cast<int>(i)));
         engine::Node* button = cell && cell->button ? &cell->button->node() : nullptr;
         if (!button || !button->activeInHierarchy()) continue;
         tap(*button);
         pendingTask_ = rows[i].task.name;
+        claimedTasks_.insert(rows[i].task.id);
         pageWaitUntil_ = now() + 1;
         return;
     }
-    if (tasksTab_ == 0 && tapPath("GameMain/MainCanvas/AlertTask/Panel/Tabs/Tab1")) {
+    if (tasksTab_ == 0 && tapPath("GameMain/MainCanvas/AlertTask/Panel/Tabs/1")) {
         tasksTab_ = 1;
         pageWaitUntil_ = now() + 1;
         return;

@@ -29,14 +29,13 @@ struct BotCounts {
     int thiefTaps = 0;
     int calls = 0;
     int sparrowVideos = 0;
-    std::vector<std::string> cropUnlocks;      // through the crop unlock dialog, then planted
-    std::vector<std::string> unlocks;          // facilities, fields and shelves through the unlock dialog
-    std::vector<std::string> videoTopUps;      // unlocks whose money one video made up
-    int unlockRewards = 0;                     // unlock rewards collected from the guide line
-    int warehouseReads = 0;                    // warehouse panel labels read
-    std::string warehouseLabel;                // the last one
+    std::vector<std::string> cropUnlocks;  // through the crop unlock dialog, then planted
+    std::vector<std::string> unlocks;      // facilities, fields and shelves through the unlock dialog
+    std::vector<std::string> videoTopUps;  // unlocks whose money one video made up
+    int unlockRewards = 0;                 // unlock rewards collected from the guide line
+    int warehouseReads = 0;                // warehouse panel labels read
+    std::string warehouseLabel;            // the last one
     std::vector<std::string> plainClaims, doubledClaims;  // tasks claimed in the tasks panel
-    bool roleSwitched = false;
 };
 
 class BotPlayer {
@@ -48,9 +47,6 @@ class BotPlayer {
     bool onMainScreen() const;
     // One turn of play.
     void play();
-    // The bot plays a cash-out player (videos top up money only for one); a normal player switches
-    // role through the developer switch and logs in again. True once that is done or not needed.
-    bool readyToPlay();
 
     // Opens the warehouse panel and waits for its label; true once read (call each turn until then).
     bool readWarehouseLabel();
@@ -89,7 +85,6 @@ class BotPlayer {
     BotCounts counts_;
     std::shared_ptr<WarehouseGauge> gauge_ = std::make_shared<WarehouseGauge>();
     bool loginSent_ = false;
-    bool switchSent_ = false;
     std::set<std::string> tappedCustomers_;
     // A field acted on waits for its answer: the same tap twice would ask the server the wrong thing.
     std::map<int, double> fieldBusyUntil_;
@@ -106,6 +101,7 @@ class BotPlayer {
     std::string topUpPending_;  // the facility a watched video is making up money for
     std::string cropUnlocking_;
     std::string pendingTask_;
+    std::set<std::string> claimedTasks_;  // tapped for a claim; daily ones come back the next day
 };
 
 }  // namespace bot

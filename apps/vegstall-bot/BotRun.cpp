@@ -153,10 +153,7 @@ int runBot(const BotOptions& options) {
     double nextTurn = gameTime;
     while (entered && gameTime < playUntil) {
         if (gameTime >= nextTurn) {
-            if (!player.onMainScreen())
-                player.login();  // after the developer switch the player logs in again
-            else if (player.readyToPlay())
-                player.play();
+            player.play();
             nextTurn = gameTime + 0.25;
         }
         tick();
@@ -197,15 +194,19 @@ int runBot(const BotOptions& options) {
                                          server.stock = response->data.total_weight;
                                  });
             for (int tab = 0; tab < 2; ++tab)
-                manager->dataRequest(game::GameRequests::taskList(tab, {}), [&server](auto response, auto error) {
-                    if (error || !response) {
-                        server.failed = true;
-                        return;
-                    }
-                    for (const auto& task : response->data.items) server.tasks[task.name] = task.status;
-                    ++server.taskLists;
-                });
-            const auto answered = [&] { return server.user && server.infos && server.stock && server.taskLists == 2; };
+                manager->dataRequest(game::GameRequests::taskList(tab, {}),
+                                     [&server](auto response, auto error) {
+                                         if (error || !response) {
+                                             server.failed = true;
+                                             return;
+                                         }
+                                         for (const auto& task : response->data.items)
+                                             server.tasks[task.name] = task.status;
+                                         ++server.taskLists;
+                                     });
+            const auto answered = [&] {
+                return server.user && server.infos && server.stock && server.taskLists == 2;
+            };
             for (int i = 0; i < 50 * 20 && !server.failed && !answered(); ++i) tick();
             if (!answered()) {
                 diffs = {"the server did not answer the final check"};
@@ -214,9 +215,9 @@ int runBot(const BotOptions& options) {
             const protocol::UserModelPtr& client = game::Global::userModel;
             diffs = compare(*client, *server.user, client ? client->gameInfos.get() : nullptr, *server.infos);
             if (player.labelStock() != server.stock)
-                diffs.push_back(fmt::format("warehouse: the panel shows {}, the server holds {} jin",
-                                            player.labelStock() ? std::to_string(*player.labelStock()) : "nothing",
-                                            *server.stock));
+                diffs.push_back(fmt::format(
+                    "warehouse: the panel shows {}, the server holds {} jin",
+                    player.labelStock() ? std::to_string(*player.labelStock()) : "nothing", *server.stock));
             const BotCounts& claimed = player.counts();
             for (const auto* names : {&claimed.plainClaims, &claimed.doubledClaims})
                 for (const std::string& name : *names) {
@@ -252,12 +253,12 @@ int runBot(const BotOptions& options) {
         for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
         return text.empty() ? std::string("none") : text;
     };
-    if (counts.roleSwitched) std::printf("developer switch: became a cash-out player and logged in again\n");
     std::printf("seed panel: %d crops picked; crops unlocked through the crop dialog: %s\n", counts.plantings,
                 list(counts.cropUnlocks).c_str());
     std::printf("unlock dialog: %s\n", list(counts.unlocks).c_str());
     std::printf("unlock dialog, topped up with a video: %s\n", list(counts.videoTopUps).c_str());
-    std::printf("unlock rewards collected: %d, sparrow videos: %d\n", counts.unlockRewards, counts.sparrowVideos);
+    std::printf("unlock rewards collected: %d, sparrow videos: %d\n", counts.unlockRewards,
+                counts.sparrowVideos);
     std::printf("warehouse panel: %d labels read, last \"%s\"\n", counts.warehouseReads,
                 counts.warehouseLabel.c_str());
     std::printf("tasks panel: claimed plain: %s; doubled: %s\n", list(counts.plainClaims).c_str(),
@@ -272,7 +273,8 @@ int runBot(const BotOptions& options) {
     std::printf("errors seen: %zu\n", errors.size());
     for (const auto& e : errors) std::printf("  error: %s\n", e.c_str());
     if (diffs.empty() && entered)
-        std::printf("client and server agree on balances, fields, shelves, the warehouse and the tasks claimed\n");
+        std::printf(
+            "client and server agree on balances, fields, shelves, the warehouse and the tasks claimed\n");
     for (const auto& d : diffs) std::printf("differs: %s\n", d.c_str());
 
     const bool ok = entered && diffs.empty() && toasts.empty();

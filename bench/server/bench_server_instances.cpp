@@ -51,7 +51,8 @@ int sh(const std::string& command) {
 // One player on one kept-alive connection.
 class Player {
   public:
-    Player(int port, const std::string& ca, std::string key) : http_("127.0.0.1", port), key_(std::move(key)) {
+    Player(int port, const std::string& ca, std::string key)
+        : http_("127.0.0.1", port), key_(std::move(key)) {
         http_.set_ca_cert_path(ca.c_str());
         http_.enable_server_certificate_verification(true);
         http_.set_keep_alive(true);
@@ -61,8 +62,8 @@ class Player {
     std::optional<Json> call(ApiType api, const Json& params) {
         const std::string body = protocol::encodeBody(params);
         httplib::Headers headers{{"Content-Type", std::string(protocol::kPlainContentType)}};
-        for (const auto& [name, value] :
-             protocol::signatureHeaders(key_, body, std::chrono::system_clock::now(), protocol::randomTraceId()))
+        for (const auto& [name, value] : protocol::signatureHeaders(
+                 key_, body, std::chrono::system_clock::now(), protocol::randomTraceId()))
             headers.emplace(name, value);
         headers.emplace("X-Token-Id", token);
         const auto result = http_.Post(std::string(protocol::apiPath(api)).c_str(), headers, body,
@@ -88,12 +89,15 @@ Run measure(const std::filesystem::path& dir, int instances, int clients, double
     run.instances = instances;
     const auto cluster = dir / ("n" + std::to_string(instances));
     const std::string script = std::string(VEGSTALL_SOURCE_DIR) + "/scripts/several-servers.sh";
-    const std::string env = "VEGSTALL_DATABASE='" + [&] {
-        std::string address;
-        std::getline(std::ifstream(dir / "pg" / "address"), address);
-        return address;
-    }() + "' VEGSTALL_SERVER='" + VEGSTALL_SERVER_BINARY + "' ";
-    if (sh(env + script + " start " + cluster.string() + " " + std::to_string(instances) + " >/dev/null") != 0) {
+    const std::string env = "VEGSTALL_DATABASE='" +
+                            [&] {
+                                std::string address;
+                                std::getline(std::ifstream(dir / "pg" / "address"), address);
+                                return address;
+                            }() +
+                            "' VEGSTALL_SERVER='" + VEGSTALL_SERVER_BINARY + "' ";
+    if (sh(env + script + " start " + cluster.string() + " " + std::to_string(instances) + " >/dev/null") !=
+        0) {
         std::fprintf(stderr, "could not start %d instances\n", instances);
         return run;
     }
@@ -124,8 +128,10 @@ Run measure(const std::filesystem::path& dir, int instances, int clients, double
             collect["crops"] = Json::array();
             while (Clock::now() < end) {
                 const auto sent = Clock::now();
-                const bool ok = players[static_cast<std::size_t>(i)]->call(ApiType::collectMoney, collect).has_value();
-                mine.latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                const bool ok =
+                    players[static_cast<std::size_t>(i)]->call(ApiType::collectMoney, collect).has_value();
+                mine.latenciesMs.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
                 ok ? ++mine.answered : ++mine.failed;
             }
         });
@@ -161,19 +167,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no PostgreSQL cluster could be started\n");
         return 1;
     }
-    std::printf("signed writes (collectMoney) through HAProxy, %d clients, %.1f s each, one durable PostgreSQL\n",
-                clients, seconds);
+    std::printf(
+        "signed writes (collectMoney) through HAProxy, %d clients, %.1f s each, one durable PostgreSQL\n",
+        clients, seconds);
     std::vector<Run> runs;
     for (const int instances : {1, 2, 4}) {
         runs.push_back(measure(dir, instances, clients, seconds));
         const Run& r = runs.back();
         const double rate = r.seconds > 0 ? static_cast<double>(r.answered) / r.seconds : 0;
-        const double base = runs.front().seconds > 0
-                                ? static_cast<double>(runs.front().answered) / runs.front().seconds
-                                : 0;
-        std::printf("%d instance%s  %8.1f writes/s  %5.2fx one instance  p50 %6.2f ms  p99 %6.2f ms  %zu failed\n",
-                    instances, instances == 1 ? " " : "s", rate, base > 0 ? rate / base : 0,
-                    percentile(r.latenciesMs, 0.5), percentile(r.latenciesMs, 0.99), r.failed);
+        const double base =
+            runs.front().seconds > 0 ? static_cast<double>(runs.front().answered) / runs.front().seconds : 0;
+        std::printf(
+            "%d instance%s  %8.1f writes/s  %5.2fx one instance  p50 %6.2f ms  p99 %6.2f ms  %zu failed\n",
+            instances, instances == 1 ? " " : "s", rate, base > 0 ? rate / base : 0,
+            percentile(r.latenciesMs, 0.5), percentile(r.latenciesMs, 0.99), r.failed);
         std::fflush(stdout);
     }
     sh(pgScript + " stop " + (dir / "pg").string() + " >/dev/null");

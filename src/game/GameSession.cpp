@@ -11,9 +11,9 @@
 #include "game/market/MarketHooks.h"
 #include "game/market/MarketServer.h"
 #include "game/market/RoleHandller.h"
+#include "game/panels/MarketPanels.h"
 #include "game/panels/PanelPages.h"
 #include "game/platform/Advertising.h"
-#include "game/panels/MarketPanels.h"
 #include "game/platform/ChannelDispatch.h"
 #include "game/platform/PlatformModule.h"
 

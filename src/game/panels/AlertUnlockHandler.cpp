@@ -19,7 +19,6 @@
 #include "game/net/NetworkManager.h"
 #include "game/panels/AlertHandler.h"
 #include "game/panels/PanelText.h"
-#include "game/panels/RewardVideo.h"
 #include "protocol/records/ADEventType.h"
 
 namespace game {
@@ -260,10 +259,12 @@ void AlertUnlockHandler::clickAction() {
     }
     if (isOneVideoCanUnlock) {
         clickEvent("unlock_lack_little_money", "build_lack_little_money");
-        const auto event = fromGuide() ? protocol::ADEventType::SupplyMoneyUnlock
-                                       : protocol::ADEventType::SupplyMoneyBuild;
+        const auto event =
+            fromGuide() ? protocol::ADEventType::SupplyMoneyUnlock : protocol::ADEventType::SupplyMoneyBuild;
+        Global* global = Global::instance();
+        if (!global) return;
         engine::Ref<AlertUnlockHandler> self(this);
-        RewardVideo::show(event, Global::gameConfig.video_money, [self](bool playOK) {
+        global->showRewardAd(event, Global::gameConfig.video_money, [self](bool playOK) {
             AlertUnlockHandler* page = self.get();
             if (!playOK || !page || !page->prop) return;
             // The server credited the video's money; the next tap asks it to unlock.
@@ -295,7 +296,7 @@ void AlertUnlockHandler::openMoreMoneyVideo() {
     Global* global = Global::instance();
     if (!global) return;
     const bool forFacility = static_cast<bool>(prop);
-    const auto event = !forFacility ? protocol::ADEventType::GetMoreMoney
+    const auto event = !forFacility  ? protocol::ADEventType::GetMoreMoney
                        : fromGuide() ? protocol::ADEventType::SupplyMoneyUnlock
                                      : protocol::ADEventType::SupplyMoneyBuild;
     engine::Ref<AlertUnlockHandler> self(this);
@@ -333,7 +334,8 @@ void AlertUnlockHandler::unlockSyncServer() {
             if (error || !response) return;
             if (status) status->unlock_max = status->use = model->id;
             model->isSelected = model->unlocked = model->isUsing = true;
-            if (MainWindowHandle* screen = mainScreen()) screen->unlockPropAction(status, model, response->data);
+            if (MainWindowHandle* screen = mainScreen())
+                screen->unlockPropAction(status, model, response->data);
             NotificationCenter::instance().broadcast(GameEventType::RefreshFacilityItems, model);
             if (AlertUnlockHandler* page = self.get()) page->close();
             if (market_ui::inTutorial()) MarketHooks::instance().guide("pay");

@@ -6,8 +6,8 @@
 // any other text is the reason the button refuses. The server decides every unlock.
 #include <functional>
 
-#include "engine/scene/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
 #include "protocol/records/BuildStatu.h"
 #include "protocol/records/Crop.h"
 #include "protocol/records/Facility.h"

@@ -17,7 +17,9 @@ void BuildItem::UpdateContent(const protocol::FacilityPtr& variant) {
     if (!model) return;
     index = model->id;
     if (engine::Label* cash = cashLabel.get()) cash->setText(panel_text::wanAmount(model->unlock_money));
-    const char* back = model->isSelected ? "Images/item_bg_4" : model->unlocked ? "Images/item_bg_3" : "Images/item_bg_0";
+    const char* back = model->isSelected ? "Images/item_bg_4"
+                       : model->unlocked ? "Images/item_bg_3"
+                                         : "Images/item_bg_0";
     market_ui::setSprite(backIcon.get(), back);
     market_ui::setSprite(goodIcon.get(), model->spritePath());
     market_ui::setActive(cashObj, model->unlock_money > 0);

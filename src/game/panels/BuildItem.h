@@ -1,8 +1,8 @@
 #pragma once
 // One variant button of the build menu: picture, price badge and state background. A tap opens the
 // unlock dialog for it.
-#include "engine/scene/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
 #include "protocol/records/Facility.h"
 
 namespace engine {

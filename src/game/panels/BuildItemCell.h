@@ -21,7 +21,8 @@ class BuildItem;
 struct BuildCellModel : CellData {
     std::string title;
     std::vector<protocol::FacilityPtr> items;  // shared with the configuration
-    BuildCellModel(std::string t, std::vector<protocol::FacilityPtr> i) : title(std::move(t)), items(std::move(i)) {}
+    BuildCellModel(std::string t, std::vector<protocol::FacilityPtr> i)
+        : title(std::move(t)), items(std::move(i)) {}
     engine::Vec2 cellSize() const override { return {614, 455}; }
 };
 

@@ -62,8 +62,9 @@ void BuildTablesHandler::onDestroy() {
 }
 
 BuildTableView* BuildTablesHandler::table(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < tables.size() ? tables[static_cast<std::size_t>(index)].get()
-                                                                           : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < tables.size()
+               ? tables[static_cast<std::size_t>(index)].get()
+               : nullptr;
 }
 
 void BuildTablesHandler::refreshAllTables(int showAt) {
@@ -96,7 +97,8 @@ void BuildTablesHandler::reflect(engine::Reflect<BuildTablesHandler>& r) {
 
 void BuildItemsHandler::initialized() {
     engine::Assets& assets = engine::Engine::current().assets();
-    buildModels({"设施", "菜地", "货架"}, assets.sprite("Images/tab_selected"), assets.sprite("Images/tab_unselected"));
+    buildModels({"设施", "菜地", "货架"}, assets.sprite("Images/tab_selected"),
+                assets.sprite("Images/tab_unselected"));
 }
 
 void BuildItemsHandler::reflect(engine::Reflect<BuildItemsHandler>& r) {

@@ -3,8 +3,8 @@
 // configuration, kept in step with taps and unlocks through the RefreshFacilityItems event.
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
 #include "game/frame/GameEventShapes.h"
 #include "game/panels/BuildItemCell.h"
 #include "game/ui/MenuActions.h"

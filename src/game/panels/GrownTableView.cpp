@@ -24,8 +24,9 @@
 namespace game {
 
 void GrownTableView::onEnable() {
-    // Every opening starts at the top of the grid.
-    MarketHooks::instance().show("seed");
+    // Every opening is reported (while a game runs: the gallery shows pages without one) and starts at
+    // the top of the grid.
+    if (Global::instance()) MarketHooks::instance().show("seed");
     engine::ScrollRect* scroll = node().getComponentInParent<engine::ScrollRect>();
     if (!scroll) scroll = getComponent<engine::ScrollRect>();
     if (scroll) scroll->stopMovement();
@@ -54,7 +55,8 @@ void GrownTableView::refreshData(const protocol::FacilityPtr& forField) {
     randomNum = engine::Engine::current().random().next(0, 10);
     if (engine::Label* top = topLabel.get()) {
         if (randomNum % 2 == 0 && minLockedCrop)
-            top->setText(fmt::format("继续努力解锁<color=#EB5C41>{}</color>吧，赚钱更多", minLockedCrop->name));
+            top->setText(
+                fmt::format("继续努力解锁<color=#EB5C41>{}</color>吧，赚钱更多", minLockedCrop->name));
         else if (hotCrop)
             top->setText(fmt::format("多种点<color=#EB5C41>{}</color>吧，顾客们都喜欢", hotCrop->name));
     }

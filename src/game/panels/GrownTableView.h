@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
 #include "protocol/records/Crop.h"
 #include "protocol/records/Facility.h"
 
@@ -24,7 +24,7 @@ class VegeItemCell;
 class GrownTableView : public engine::Component {
   public:
     std::string cellTemplate = "Prefabs/VegeCellItem";  // the crop cell prefab copied into the grid
-    engine::Ref<engine::Node> cellContainer;             // the grid (the scroll area's content)
+    engine::Ref<engine::Node> cellContainer;            // the grid (the scroll area's content)
     engine::Ref<engine::Label> topLabel;
 
     void refreshData(const protocol::FacilityPtr& field);

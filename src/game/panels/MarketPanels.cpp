@@ -42,28 +42,29 @@ void configureAlert(engine::Node& page, const PageParam& param, const PageCallba
 
 void MarketPanels::install() {
     PageHandlers& pages = PageHandlers::instance();
-    pages.setConfigure(GameAsset::AlertUnlockProp, [](engine::Node& page, const PageParam& param,
-                                                      const PageCallback& callback) {
-        configureAlert(page, param, callback);
-        const auto* facility = paramAs<protocol::StatisticsFacility>(param);
-        AlertUnlockHandler* handler = findOn<AlertUnlockHandler>(page);
-        if (!facility || !handler) return;
-        handler->refreshFacility(facility->prop, plain(callback), facility->from);
-    });
-    pages.setConfigure(GameAsset::AlertUnlockCrop, [](engine::Node& page, const PageParam& param,
-                                                      const PageCallback& callback) {
-        configureAlert(page, param, callback);
-        const auto* crop = paramAs<protocol::CropPtr>(param);
-        AlertUnlockHandler* handler = findOn<AlertUnlockHandler>(page);
-        if (!handler) return;
-        handler->refreshCrop(crop ? *crop : nullptr, plain(callback));
-    });
-    pages.setConfigure(GameAsset::AutoUnlockCrop, [](engine::Node& page, const PageParam& param,
-                                                     const PageCallback& callback) {
-        configureAlert(page, param, callback);
-        const auto* crop = paramAs<protocol::CropPtr>(param);
-        if (auto* handler = findOn<AutoUnlockCropHandler>(page); handler && crop) handler->refreshData(*crop);
-    });
+    pages.setConfigure(GameAsset::AlertUnlockProp,
+                       [](engine::Node& page, const PageParam& param, const PageCallback& callback) {
+                           configureAlert(page, param, callback);
+                           const auto* facility = paramAs<protocol::StatisticsFacility>(param);
+                           AlertUnlockHandler* handler = findOn<AlertUnlockHandler>(page);
+                           if (!facility || !handler) return;
+                           handler->refreshFacility(facility->prop, plain(callback), facility->from);
+                       });
+    pages.setConfigure(GameAsset::AlertUnlockCrop,
+                       [](engine::Node& page, const PageParam& param, const PageCallback& callback) {
+                           configureAlert(page, param, callback);
+                           const auto* crop = paramAs<protocol::CropPtr>(param);
+                           AlertUnlockHandler* handler = findOn<AlertUnlockHandler>(page);
+                           if (!handler) return;
+                           handler->refreshCrop(crop ? *crop : nullptr, plain(callback));
+                       });
+    pages.setConfigure(GameAsset::AutoUnlockCrop,
+                       [](engine::Node& page, const PageParam& param, const PageCallback& callback) {
+                           configureAlert(page, param, callback);
+                           const auto* crop = paramAs<protocol::CropPtr>(param);
+                           if (auto* handler = findOn<AutoUnlockCropHandler>(page); handler && crop)
+                               handler->refreshData(*crop);
+                       });
     // The seed panel binds its field as it opens: a pooled page must never plant the previous field.
     const auto bindSeedPanel = [](engine::Node& page, const PageParam& param) {
         const auto* field = paramAs<protocol::FacilityPtr>(param);
@@ -75,11 +76,11 @@ void MarketPanels::install() {
         bindSeedPanel(page, param);
     });
     pages.setRefresh(GameAsset::AlertCrop, bindSeedPanel);
-    pages.setConfigure(GameAsset::AlertWarehouse, [](engine::Node& page, const PageParam& param,
-                                                     const PageCallback& callback) {
-        configureAlert(page, param, callback);
-        if (auto* table = findOn<WareHouseTableView>(page)) table->refreshData();
-    });
+    pages.setConfigure(GameAsset::AlertWarehouse,
+                       [](engine::Node& page, const PageParam& param, const PageCallback& callback) {
+                           configureAlert(page, param, callback);
+                           if (auto* table = findOn<WareHouseTableView>(page)) table->refreshData();
+                       });
     pages.setRefresh(GameAsset::AlertBuild, [](engine::Node& list, const PageParam&) {
         if (auto* tables = findOn<BuildTablesHandler>(list)) tables->refreshAllTables(0);
     });

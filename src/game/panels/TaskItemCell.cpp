@@ -16,9 +16,10 @@ namespace game {
 
 std::string TaskItemCell::countText(const protocol::GameTask& task) {
     if (task.task_type == protocol::TaskType::money || task.task_type == protocol::TaskType::redpacket) {
-        const std::string a =
-            task.current > 9999 ? fmt::format("{:.2f}万", task.current / 10000.0) : fmt::format("{}", task.current);
-        const std::string b = task.val > 9999 ? fmt::format("{}万", task.val / 10000) : fmt::format("{}", task.val);
+        const std::string a = task.current > 9999 ? fmt::format("{:.2f}万", task.current / 10000.0)
+                                                  : fmt::format("{}", task.current);
+        const std::string b =
+            task.val > 9999 ? fmt::format("{}万", task.val / 10000) : fmt::format("{}", task.val);
         return a + "/" + b;
     }
     return fmt::format("{}/{}", task.current, task.val);
@@ -45,13 +46,16 @@ void TaskItemCell::UpdateContent(const TaskCellModel& model) {
     if (engine::Label* title = titleLabel.get()) title->setText(task.name);
     if (engine::Label* count = countLabel.get()) count->setText(countText(task));
     if (engine::Label* cash = cashLabel.get())
-        cash->setText(task.money > 9999 ? fmt::format("{:.2f}万", task.money / 10000.0) : fmt::format("{}", task.money));
+        cash->setText(task.money > 9999 ? fmt::format("{:.2f}万", task.money / 10000.0)
+                                        : fmt::format("{}", task.money));
     if (engine::Image* bar = progress.get())
-        bar->setFillAmount(task.val > 0 ? std::clamp(static_cast<float>(task.current) / static_cast<float>(task.val), 0.f, 1.f)
-                                        : 1.f);
+        bar->setFillAmount(
+            task.val > 0
+                ? std::clamp(static_cast<float>(task.current) / static_cast<float>(task.val), 0.f, 1.f)
+                : 1.f);
     const char* icon = task.status == protocol::TaskStatu::UpToStandard ? "Images/btn_task_gain"
-                       : task.status == protocol::TaskStatu::Finished    ? "Images/btn_task_finished"
-                                                                          : "Images/btn_task_unfinished";
+                       : task.status == protocol::TaskStatu::Finished   ? "Images/btn_task_finished"
+                                                                        : "Images/btn_task_unfinished";
     market_ui::setSprite(statuIcon.get(), icon);
 }
 

@@ -16,7 +16,8 @@ namespace game {
 
 void TaskItemsHandler::initialized() {
     engine::Assets& assets = engine::Engine::current().assets();
-    buildModels({"成就任务", "每日任务"}, assets.sprite("Images/tab_selected"), assets.sprite("Images/tab_unselected"));
+    buildModels({"成就任务", "每日任务"}, assets.sprite("Images/tab_selected"),
+                assets.sprite("Images/tab_unselected"));
     NetworkManager* manager = NetworkManager::Instance();
     if (!manager) return;
     engine::Ref<TaskItemsHandler> self(this);
@@ -51,7 +52,8 @@ void TaskItemsHandler::refreshBadge(int index, bool increasing) {
         achievementCount = std::max(0, achievementCount + step);
         setBadge(badge1, achievementCount);
     }
-    if (Global* global = Global::instance()) global->refreshMainGameTaskBadge(everydayCount + achievementCount);
+    if (Global* global = Global::instance())
+        global->refreshMainGameTaskBadge(everydayCount + achievementCount);
 }
 
 void TaskItemsHandler::reflect(engine::Reflect<TaskItemsHandler>& r) {

@@ -13,7 +13,6 @@ class Node;
 
 namespace game {
 
-
 class TaskItemsHandler : public MenuItemsHandler<TaskTableView> {
   public:
     engine::Ref<engine::Node> badge1, badge2;  // achievement tab, daily tab

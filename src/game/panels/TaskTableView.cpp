@@ -9,11 +9,11 @@
 #include "game/market/MarketHooks.h"
 #include "game/net/GameRequests.h"
 #include "game/net/NetworkManager.h"
+#include "game/panels/AlertRewardModel.h"
 #include "game/panels/PanelText.h"
 #include "game/panels/TaskItemsHandler.h"
 #include "game/ui/TableViewReflect.h"
 #include "protocol/records/ADEventType.h"
-#include "game/panels/AlertRewardModel.h"
 
 namespace game {
 
@@ -59,7 +59,8 @@ void TaskTableView::didSelectRowAtIndex(int index) {
             global->showToast("任务已领取", false);
             return;
         case protocol::TaskStatu::UpToStandard: {
-            const auto event = tabIndex <= 0 ? protocol::ADEventType::AchievementTask : protocol::ADEventType::DailyTask;
+            const auto event =
+                tabIndex <= 0 ? protocol::ADEventType::AchievementTask : protocol::ADEventType::DailyTask;
             const int money = touchedTask->money;
             engine::Ref<TaskTableView> self(this);
             global->showGamePage(GameAsset::AlertReward, AlertRewardModel(event, money),
@@ -86,7 +87,8 @@ void TaskTableView::updateTaskStatu(int receiveType) {
             TaskTableView* table = self.get();
             if (error || !response || !table) return;
             table->refreshData(table->tabIndex, true);
-            if (TaskItemsHandler* strip = table->itemHandler.get()) strip->refreshBadge(table->tabIndex, false);
+            if (TaskItemsHandler* strip = table->itemHandler.get())
+                strip->refreshBadge(table->tabIndex, false);
             // A doubled claim leaves the balances to the video's reward flow.
             if (receiveType == 0 && response->data.user)
                 if (Global* global = Global::instance())
@@ -113,7 +115,8 @@ void TaskTableView::fixedUpdate() {
     countTime += engine::Engine::current().time().fixedDeltaTime;
     if (countTime < 1.f) return;
     countTime = 0;
-    if (engine::Label* time = timeLabel.get()) time->setText(panel_text::renewalCountdown(secondsToRenewal()));
+    if (engine::Label* time = timeLabel.get())
+        time->setText(panel_text::renewalCountdown(secondsToRenewal()));
 }
 
 void TaskTableView::reflect(engine::Reflect<TaskTableView>& r) {

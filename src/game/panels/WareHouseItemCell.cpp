@@ -20,7 +20,8 @@ void WareHouseItemCell::UpdateContent(const WareHouseCellModel& model) {
     const auto& crops = Global::gameConfig.crop;
     const int type = model.item.crop_type;
     // A crop kind the configuration does not know keeps the row's default texts.
-    if (type < 0 || static_cast<std::size_t>(type) >= crops.size() || !crops[static_cast<std::size_t>(type)]) return;
+    if (type < 0 || static_cast<std::size_t>(type) >= crops.size() || !crops[static_cast<std::size_t>(type)])
+        return;
     const protocol::Crop& crop = *crops[static_cast<std::size_t>(type)];
     if (engine::Label* title = titleLabel.get())
         title->setText(fmt::format("{}：当前每次收获{}斤", crop.name, crop.output));

@@ -3,6 +3,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "game/frame/Global.h"
+#include "game/panels/MarketPanelSamples.h"
 #include "game/panels/PanelSamples.h"
 #include "protocol/Json.h"
 #include "protocol/records/UserModel.h"
@@ -55,6 +56,7 @@ void GallerySamples::prepareState(const std::string& assetRoot) {
 
 void installGallerySamples() {
     installPanelSamples();
+    installMarketPanelSamples();
 }
 
 }  // namespace game

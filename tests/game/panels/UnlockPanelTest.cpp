@@ -21,7 +21,8 @@ class UnlockPanel : public ::testing::Test {
         Global::userModel->satisfaction = satisfaction;
         Global::instance()->showGamePage(
             game::GameAsset::AlertUnlockProp,
-            protocol::StatisticsFacility(protocol::UnlockFrom::building, Global::gameConfig.getFacility(0, variant)));
+            protocol::StatisticsFacility(protocol::UnlockFrom::building,
+                                         Global::gameConfig.getFacility(0, variant)));
         f.app.frames(2);
     }
 };
@@ -40,12 +41,13 @@ TEST_F(UnlockPanel, TheMainButtonFollowsTheShortfallRoundedUpAgainstOneVideo) {
     const std::string shortTip = "钞票不足，快去招揽顾客赚钱吧";
     const Case cases[] = {
         {"affordable", 1000, 10, true, "1000", "", "", true, false, "Images/selected"},
-        {"exactly one video short", 700, 10, true, "看视频补足", "", "300即可解锁", true, true, "Images/selected"},
+        {"exactly one video short", 700, 10, true, "看视频补足", "", "300即可解锁", true, true,
+         "Images/selected"},
         {"short by a fraction under one video", 700.5f, 10, true, "看视频补足", "", "300即可解锁", true, true,
          "Images/selected"},
         {"a fraction more than one video short", 699.5f, 10, true, "1000", shortTip, "", true, false,
          "Images/selected"},
-        {"no video offer for a player who may not cash out", 900, 10, false, "1000", shortTip, "", false, true,
+        {"no video offer for a player who may not cash out", 900, 10, false, "", shortTip, "", false, true,
          "Images/selected"},
         {"satisfaction short", 2000, 5, true, "1000", "满意度不足", "", true, false, "Images/warning_2"},
         {"both short, one video: the tip clears", 800, 5, true, "看视频补足", "", "200即可解锁", true, true,
@@ -55,18 +57,26 @@ TEST_F(UnlockPanel, TheMainButtonFollowsTheShortfallRoundedUpAgainstOneVideo) {
         SCOPED_TRACE(c.name);
         Global::userModel->role = c.cashOut ? protocol::UserType::drawCash : protocol::UserType::normal;
         open(c.money, c.satisfaction);
-        EXPECT_EQ(f.label(kPage + "MainButton/Label"), c.button);
+        if (c.mainShown) {
+            EXPECT_EQ(f.label(kPage + "MainButton/Label"), c.button);
+        }
         EXPECT_EQ(f.label(kPage + "BottomTip"), c.tip);
         EXPECT_EQ(f.shown(kPage + "MainButton"), c.mainShown);
         EXPECT_EQ(f.shown(kPage + "DisableButton"), c.disableShown);
-        if (c.disableShown) EXPECT_EQ(f.label(kPage + "DisableButton/Label"), "1000");
+        if (c.disableShown) {
+            EXPECT_EQ(f.label(kPage + "DisableButton/Label"), "1000");
+        }
         EXPECT_EQ(f.shown(kPage + "DisableRow"), !c.disableLabel.empty());
-        if (!c.disableLabel.empty()) EXPECT_EQ(f.label(kPage + "DisableRow/Label"), c.disableLabel);
+        if (!c.disableLabel.empty()) {
+            EXPECT_EQ(f.label(kPage + "DisableRow/Label"), c.disableLabel);
+        }
         EXPECT_EQ(f.sprite(kPage + "UnlockRow/ConditionIcon"), c.conditionIcon);
         EXPECT_EQ(f.label(kPage + "PropName"), "收银台1");
         EXPECT_EQ(f.label(kPage + "GainRow/Value"), "自动服务时间<color=#eb5c41>+5分钟</color>");
-        EXPECT_EQ(f.label(kPage + "RedpacketRow/Value"), "0.5元");
         EXPECT_EQ(f.shown(kPage + "RedpacketRow"), c.cashOut);
+        if (c.cashOut) {
+            EXPECT_EQ(f.label(kPage + "RedpacketRow/Value"), "0.5元");
+        }
         engine::destroyImmediate(f.page("AlertUnlockProp"));
     }
 }
@@ -114,6 +124,35 @@ TEST_F(UnlockPanel, TheVariantInUseSaysSoAndSendsNothing) {
     EXPECT_EQ(f.toastText(), "正在使用中");
     EXPECT_EQ(f.sentTo("/facility/use"), 0);
     EXPECT_EQ(f.sentTo("/facility/unlock"), 0);
+}
+
+// The video page's money is added locally only to redraw the dialog; the server's answer to the
+// video, applied after that, has the last word on the balance.
+TEST_F(UnlockPanel, TheExtraMoneyVideoRedrawsTheDialogBeforeTheServersBalanceReplacesTheLocalSum) {
+    f.answers["/video/finish"] = logintest::ok(Json{{"money", 810.0f}, {"satisfaction", 10}});
+    open(500, 10);
+    EXPECT_EQ(f.label(kPage + "BottomTip"), "钞票不足，快去招揽顾客赚钱吧");
+    ASSERT_TRUE(f.tapPage(kPage + "MainButton"));
+    f.app.frames(2);
+    ASSERT_TRUE(f.tapPage("AlertVideoGainCash/Panel/Watch"));
+    f.app.frames(2);
+    f.watchVideo(protocol::ADEventType::SupplyMoneyBuild);
+    f.app.frames(3);
+    EXPECT_EQ(f.page("AlertVideoGainCash"), nullptr);
+    EXPECT_FLOAT_EQ(Global::userModel->money, 810.f) << "the server's money, not 500 + 300 + a refresh";
+    EXPECT_EQ(f.label(kPage + "MainButton/Label"), "看视频补足") << "redrawn for 800: one more video";
+    EXPECT_EQ(f.label(kPage + "DisableRow/Label"), "200即可解锁");
+
+    // That one video pays nothing locally: the server credits it, and the next tap unlocks.
+    ASSERT_TRUE(f.tapPage(kPage + "MainButton"));
+    f.app.frames(2);
+    f.watchVideo(protocol::ADEventType::SupplyMoneyBuild);
+    f.app.frames(3);
+    EXPECT_EQ(f.label(kPage + "MainButton/Label"), "1000");
+    EXPECT_FALSE(f.shown(kPage + "DisableButton"));
+    ASSERT_TRUE(f.tapPage(kPage + "MainButton"));
+    f.app.frame();
+    EXPECT_EQ(f.sentTo("/facility/unlock"), 1);
 }
 
 }  // namespace
