@@ -1,15 +1,23 @@
-// Request throughput of the client: models built, serialised and signed per second; and 1,000 queued
-// requests answered by a loopback server through the libcurl multi handle, with the main loop's time
-// per frame while they are in flight.
+// Request throughput of the client: models built, serialised and signed per second; and 1,000 requests
+// queued in one tick, answered by a loopback server through the libcurl multi handle, with the main
+// loop's time per frame while they are in flight.
+//
+// The burst figures are ratios against a yardstick run in the same process against the same server:
+// the same burst started all in its first frame (the request layer with no per-frame limit, which is
+// how it sent before). That yardstick is the honest one for "the worst frame shrinks, the total time
+// does not grow": machine speed, the loopback server and curl cancel out. The absolute worst frame is
+// printed too, against its 1 ms target.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/backend/curl/CurlHttp.h"
@@ -20,7 +28,6 @@
 #include "game/GameSession.h"
 #include "game/net/GameRequests.h"
 #include "game/net/NetworkManager.h"
-#include "game/platform/PlatformManager.h"
 
 namespace {
 
@@ -50,7 +57,7 @@ void BM_BuildSerialiseSign(benchmark::State& state) {
         auto model =
             game::GameRequests::videoFinished("unit-123456", "rit-987654", 25.5f, 300, 8, "trans-abcdef", {});
         const std::string body = model->bodyText();
-        const auto headers = model->authHeaders();
+        const auto headers = model->authHeaders(body);
         const std::string common = game::NetworkManager::defaultXCommonParamValue();
         bytes += body.size() + headers.back().second.size() + common.size();
         benchmark::DoNotOptimize(bytes);
@@ -77,12 +84,29 @@ void BM_LoopbackQueue(benchmark::State& state) {
 
     auto engine = headlessGame(std::make_unique<engine::CurlHttp>());
     // The device information may name the game server's base URL itself: plain HTTP on loopback.
-    game::AppInfo& info = game::PlatformManager::instance().appInfo;
+    game::DeviceInfo info;
     info.test_host = info.product_host = "http://127.0.0.1:" + std::to_string(port);
+    game::NetworkManager::setDeviceInfo(info);
     game::NetworkManager& manager = *game::NetworkManager::Instance();
+    const int defaultMax = manager.maxStartsPerFrame, defaultMin = manager.minStartsPerFrame,
+              defaultInFlight = manager.maxInFlight;
 
-    double frameSum = 0, frameMax = 0, frames = 0, elapsedSum = 0;
-    for (auto _ : state) {
+    // Main-thread CPU time of a frame: on a shared machine the wall clock of one frame also holds the
+    // time the thread was not running at all; both are printed.
+    auto threadMillis = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    struct Run {
+        double frameSum = 0, frameMax = 0, frames = 0, elapsed = 0, cpuSum = 0, cpuMax = 0;
+    };
+    auto burst = [&](bool bounded) {
+        // Unbounded: everything queued starts in the next frame.
+        manager.maxStartsPerFrame = bounded ? defaultMax : count;
+        manager.minStartsPerFrame = bounded ? defaultMin : count;
+        manager.maxInFlight = bounded ? defaultInFlight : count;
+        Run run;
         int answered = 0, failed = 0;
         std::string firstError;
         for (int i = 0; i < count; ++i)
@@ -96,25 +120,59 @@ void BM_LoopbackQueue(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         while (answered < count) {
             const auto before = std::chrono::steady_clock::now();
+            const double cpuBefore = threadMillis();
             engine->tick(1.f / 60.f);
+            const double cpu = threadMillis() - cpuBefore;
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
-            frameSum += ms;
-            frameMax = std::max(frameMax, ms);
-            ++frames;
+            run.cpuSum += cpu;
+            run.cpuMax = std::max(run.cpuMax, cpu);
+            run.frameSum += ms;
+            run.frameMax = std::max(run.frameMax, ms);
+            ++run.frames;
             if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) break;
         }
-        elapsedSum += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (failed) {
-            state.SkipWithError((std::to_string(failed) + " requests failed: " + firstError).c_str());
-            break;
-        }
+        run.elapsed =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (failed) state.SkipWithError((std::to_string(failed) + " requests failed: " + firstError).c_str());
+        return run;
+    };
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::vector<double> worst, sum, elapsed, yardWorst, yardSum, yardElapsed, frames, cpuWorst, cpuSum,
+        yardCpuWorst, yardCpuSum;
+    for (auto _ : state) {
+        const Run yard = burst(false);
+        const Run run = burst(true);
+        yardWorst.push_back(yard.frameMax);
+        yardSum.push_back(yard.frameSum);
+        yardElapsed.push_back(yard.elapsed);
+        worst.push_back(run.frameMax);
+        sum.push_back(run.frameSum);
+        elapsed.push_back(run.elapsed);
+        frames.push_back(run.frames);
+        cpuWorst.push_back(run.cpuMax);
+        cpuSum.push_back(run.cpuSum);
+        yardCpuWorst.push_back(yard.cpuMax);
+        yardCpuSum.push_back(yard.cpuSum);
     }
-    state.counters["requests_per_s"] =
-        static_cast<double>(count) * static_cast<double>(state.iterations()) / elapsedSum;
-    state.counters["frame_ms_mean"] = frameSum / std::max(frames, 1.0);
-    state.counters["frame_ms_max"] = frameMax;
-    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+    manager.maxStartsPerFrame = defaultMax;
+    manager.minStartsPerFrame = defaultMin;
+    manager.maxInFlight = defaultInFlight;
+    // Medians of the iterations; each ratio is this run's figure over the yardstick's.
+    state.counters["worst_frame_ms"] = median(worst);
+    state.counters["worst_frame_vs_1ms_target"] = median(worst) / 1.0;
+    state.counters["yardstick_worst_frame_ms"] = median(yardWorst);
+    state.counters["worst_frame_ratio"] = median(worst) / median(yardWorst);
+    state.counters["frame_time_total_ratio"] = median(sum) / median(yardSum);
+    state.counters["elapsed_ratio"] = median(elapsed) / median(yardElapsed);
+    state.counters["frames"] = median(frames);
+    state.counters["cpu_worst_frame_ms"] = median(cpuWorst);
+    state.counters["yardstick_cpu_worst_frame_ms"] = median(yardCpuWorst);
+    state.counters["cpu_worst_frame_ratio"] = median(cpuWorst) / median(yardCpuWorst);
+    state.counters["cpu_total_ratio"] = median(cpuSum) / median(yardCpuSum);
     engine.reset();
     game::GameSession::end();
     server.stop();

@@ -10,6 +10,9 @@ find_package(spdlog REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(Boost 1.74 REQUIRED)  # header-only: Asio and Beast for the server's front end
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+# Picture codecs: libspng (PNG in and out) and libjpeg-turbo (JPEG in); both build for Android too.
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+find_package(JPEG REQUIRED)
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

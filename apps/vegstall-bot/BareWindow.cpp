@@ -1,6 +1,8 @@
 // The yardstick of the client's start-up and memory figures: a bare SDL2 process that opens a window
-// with a renderer, presents frames for the given seconds and reports the time to its first frame and
-// its resident memory.
+// of the client's default size with a software renderer, presents frames for the given seconds, says
+// "frame: first" on stdout the moment its first frame is presented (the benchmark times it from
+// outside) and reports its resident memory at the end. The benchmark gives it the client's video
+// hints (offscreen driver, the window's own pixel buffer) through the environment.
 #include <SDL2/SDL.h>
 #include "ResidentMemory.h"
 
@@ -16,7 +18,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_Window* window =
-        SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 375, 667, 0);
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 450, 800, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "no window: %s\n", SDL_GetError());
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
         SDL_RenderPresent(renderer);
     };
     frame();
+    std::printf("frame: first\n");
+    std::fflush(stdout);
     const double firstMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     const auto until = started + std::chrono::duration<double>(seconds);

@@ -153,7 +153,18 @@ void BotPlayer::play() {
     if (openPage()) return;
     call();
     if (unlockFacility()) return;
-    lookAtTasks();
+    if (lookAtTasks()) return;
+    openBlessBag();
+}
+
+void BotPlayer::openBlessBag() {
+    if (now() < nextBag_) return;
+    // A person opens a bag that shows up; its dialog's video is watched in onPage.
+    if (engine::Node* bag = engine_.scene().find("BlessBag")) {
+        nextBag_ = now() + 1;
+        tap(*bag);
+        ++counts_.blessBags;
+    }
 }
 
 void BotPlayer::onPage(engine::Node& page) {
@@ -174,6 +185,15 @@ void BotPlayer::onPage(engine::Node& page) {
             return;
         }
     }
+    if (name == "AlertBlessBag")
+        if (engine::Node* open = activeChild(page, "Panel/Open")) {
+            // The ad plays over the game and closes by itself (headless); the server pays what the ad
+            // network verified.
+            tap(*open);
+            ++counts_.videoTaps;
+            pageWaitUntil_ = now() + 4;
+            return;
+        }
     if (name == "AutoUnlockCrop")
         if (engine::Node* plant = activeChild(page, "Panel/PlantButton")) return tap(*plant);
     if (name == "AlertAutoSaleInfo")

@@ -36,6 +36,8 @@ struct BotCounts {
     int warehouseReads = 0;                // warehouse panel labels read
     std::string warehouseLabel;            // the last one
     std::vector<std::string> plainClaims, doubledClaims;  // tasks claimed in the tasks panel
+    int blessBags = 0;  // bags opened in the market
+    int videoTaps = 0;  // "watch" taps in the bag's dialog
 };
 
 class BotPlayer {
@@ -80,6 +82,7 @@ class BotPlayer {
     bool unlockFacility();
     bool lookAtTasks();
     bool lookAtWarehouse();
+    void openBlessBag();
 
     engine::Engine& engine_;
     BotCounts counts_;
@@ -102,6 +105,7 @@ class BotPlayer {
     std::string cropUnlocking_;
     std::string pendingTask_;
     std::set<std::string> claimedTasks_;  // tapped for a claim; daily ones come back the next day
+    double nextBag_ = 0;
 };
 
 }  // namespace bot

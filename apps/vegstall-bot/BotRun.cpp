@@ -122,6 +122,7 @@ int runBot(const BotOptions& options) {
     curl.caFile = services.settings->get("ca_file");
     services.http = std::make_unique<engine::CurlHttp>(curl);
     services.native = std::make_unique<game::DesktopNativeLayer>();
+    if (options.newPlayer) services.settings->set("desktop_login", "wechat");
     engine::ApplicationInfo app;
     app.dataDir = dataDir;
     app.temporaryDir = dataDir + "/tmp";
@@ -242,6 +243,7 @@ int runBot(const BotOptions& options) {
     if (entered) std::printf("main screen after: %.1f ms\n", enteredMs);
     std::printf("resident memory: %ld kB\n", residentKilobytes());
     std::printf("customers served: %d\n", counts.served);
+    std::printf("bless bags opened: %d, video taps: %d\n", counts.blessBags, counts.videoTaps);
     std::printf("plantings: %d, harvests: %d, calls: %d, thief taps: %d\n", counts.plantings, counts.harvests,
                 counts.calls, counts.thiefTaps);
     if (user) {

@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
            "--speed", options.speed,
            "game seconds per wall second, at most; at or below the server's pace (1, or 60 with --fast)")
         ->check(CLI::Range(0.5, 1000.0));
+    cli.add_flag("--new-player", options.newPlayer,
+                 "log in as a WeChat player of this data folder's own (a fresh folder is a new player) "
+                 "instead of the developer player");
     CLI11_PARSE(cli, argc, argv);
     return bot::runBot(options);
 }

@@ -8,6 +8,8 @@ struct ClientOptions {
     bool headless = false;
     double seconds = 3;  // headless: game time to run
     bool offscreen = false;
+    bool paced = false;         // offscreen at the wall clock's pace, as a window runs
+    bool reportFrames = false;  // print the steps of the start as they happen (StartupMarks)
     std::string screenshotFile;
     double screenshotAt = 1;
     std::string galleryDir;

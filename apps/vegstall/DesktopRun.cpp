@@ -4,6 +4,7 @@
 
 #include "ClientOptions.h"
 #include "DesktopServices.h"
+#include "StartupMarks.h"
 #include "engine/app/Engine.h"
 #include "engine/backend/sdl/DesktopLoop.h"
 #include "engine/backend/sdl/SdlDisplay.h"
@@ -28,10 +29,12 @@ int runDesktop(const ClientOptions& options) {
     engine.loadScene("Start");
 
     engine::sdl::DesktopLoopOptions loop;
-    loop.fixedSteps = options.offscreen;
+    loop.fixedSteps = options.offscreen && !options.paced;
     loop.screenshotFile = options.screenshotFile;
     loop.screenshotAt = options.screenshotAt;
     loop.maxGameSeconds = 3600.0;  // an offscreen run without a screenshot ends after an hour of game time
+    StartupMarks marks(engine);
+    if (options.reportFrames) loop.afterFrame = [&marks] { marks.afterFrame(); };
     int exitCode = engine::sdl::runDesktopLoop(*display, engine, loop);
     game::GameSession::end();
     display->detach();

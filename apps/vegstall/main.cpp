@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0, 86400.0));
     cli.add_flag("--offscreen", options.offscreen,
                  "draw real frames without a display (SDL offscreen driver)");
+    cli.add_flag("--paced", options.paced,
+                 "offscreen: run at the wall clock's pace (timers take real time) instead of fixed steps");
+    cli.add_flag("--report-frames", options.reportFrames,
+                 "print a line at the first frames of the login page and the main screen");
     auto* shot = cli.add_option("--screenshot", options.screenshotFile,
                                 "write a PNG of the frame at --at seconds, then exit");
     cli.add_option("--at", options.screenshotAt, "game seconds of the screenshot")

@@ -1,75 +1,249 @@
-// Bounded load run on loopback: each client thread plays one player (plant, harvest, then a customer's
-// pick and payment per crop) and the same threads then hit the unsigned health endpoint, so both figures
-// come from the same server in the same run. Prints requests per second (over the wall time of the run)
-// and p50/p99 latency of each. Run it pinned to two cores: taskset -c 0,1 bench_server_load 2 400.
-#include <httplib.h>
+// Load generator for vegstall-server, measured from the outside: the real server process (started here,
+// pinned to two cores with taskset), and clients on the other cores, each one keep-alive TLS connection
+// of its own player. For 1, 8, 32 and 256 clients it runs the unsigned health check, then signed writes
+// (shelfUpdate restocking and collectMoney, alternating) for a fixed time each, checks every answer, and
+// prints the write throughput as a ratio to health's, how many clients were answered at all, the
+// slowest client's share of a fair split, and the write latencies. A request still unanswered when its
+// phase ends counts with the time it waited.
+//
+//   bench_server_load [--seconds 3] [--server-cores 0,1] [--clients 1,8,32,256] [--server PATH]
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "protocol/Json.h"
 #include "protocol/wire/ApiType.h"
 #include "protocol/wire/NetResponseData.h"
 #include "protocol/wire/RequestSigning.h"
-#include "server/game/Content.h"
-#include "server/game/GameService.h"
-#include "server/net/HttpFrontEnd.h"
-#include "server/setup/DataFolder.h"
-#include "server/storage/Store.h"
+
+extern char** environ;
 
 namespace {
 
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
 using Clock = std::chrono::steady_clock;
 using protocol::ApiType;
 using protocol::Json;
 
-struct Figures {
-    std::vector<double> latenciesMs;
-    double seconds = 0;
+std::vector<int> parseList(const std::string& text) {
+    std::vector<int> values;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) values.push_back(std::stoi(item));
+    return values;
+}
+
+// The server under test, as a separate process on its own cores.
+class ServerProcess {
+  public:
+    ServerProcess(const std::string& binary, const std::string& cores, const std::filesystem::path& dir) {
+        const std::string log = (dir / "server.log").string();
+        std::vector<std::string> args{"taskset", "-c", cores, binary, "--data", dir.string(), "--fast"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawnp(&pid_, "taskset", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        for (int i = 0; i < 500 && pid_ > 0 && port_ == 0; ++i) {
+            std::ifstream file(dir / "port");
+            if (!(file >> port_)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~ServerProcess() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    int port() const { return port_; }
+
+  private:
+    pid_t pid_ = -1;
+    int port_ = 0;
 };
 
+// One player on one kept-alive connection, with blocking calls.
 class Client {
   public:
-    Client(int port, const std::filesystem::path& ca, std::string key)
-        : http_("127.0.0.1", port), key_(std::move(key)) {
-        http_.set_ca_cert_path(ca.c_str());
-        http_.enable_server_certificate_verification(true);
-        http_.set_keep_alive(true);
-        http_.set_tcp_nodelay(true);
-    }
+    Client(net::ssl::context& tls, int port, std::string key)
+        : stream_(io_, tls), port_(port), key_(std::move(key)) {}
 
-    Json call(ApiType api, const Json& params) {
-        const std::string body = protocol::encodeBody(params);
-        httplib::Headers headers{{"Content-Type", std::string(protocol::kPlainContentType)}};
-        for (const auto& [name, value] : protocol::signatureHeaders(
-                 key_, body, std::chrono::system_clock::now(), protocol::randomTraceId()))
-            headers.emplace(name, value);
-        headers.emplace("X-Token-Id", token);
-        const auto result = http_.Post(std::string(protocol::apiPath(api)).c_str(), headers, body,
-                                       std::string(protocol::kPlainContentType).c_str());
-        if (!result) return Json();
-        const auto envelope = protocol::parseEnvelope(result->body);
-        return envelope.ok() ? envelope.data : Json();
+    bool connect() {
+        beast::error_code ec;
+        stream_.next_layer().connect({net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)},
+                                     ec);
+        if (ec) return false;
+        stream_.next_layer().set_option(net::ip::tcp::no_delay(true), ec);
+        stream_.handshake(net::ssl::stream_base::client, ec);
+        alive_ = !ec;
+        return alive_;
     }
+    bool alive() const { return alive_; }
+    // From another thread, to release a call that waits for an answer that does not come.
+    void cut() { ::shutdown(stream_.next_layer().native_handle(), SHUT_RDWR); }
 
     bool health() {
-        const auto result = http_.Get("/health");
-        return result && result->status == 200;
+        http::request<http::string_body> request{http::verb::get, "/health", 11};
+        request.set(http::field::host, "127.0.0.1");
+        const auto body = roundTrip(request);
+        return body && *body == "ok";
+    }
+
+    std::optional<Json> call(ApiType api, const Json& params) {
+        const std::string body = protocol::encodeBody(params);
+        http::request<http::string_body> request{http::verb::post, std::string(protocol::apiPath(api)), 11};
+        request.set(http::field::host, "127.0.0.1");
+        request.set(http::field::content_type, protocol::kPlainContentType);
+        for (const auto& [name, value] : protocol::signatureHeaders(
+                 key_, body, std::chrono::system_clock::now(), protocol::randomTraceId()))
+            request.set(name, value);
+        request.set("X-Token-Id", token);
+        request.body() = body;
+        request.prepare_payload();
+        const auto answer = roundTrip(request);
+        if (!answer) return std::nullopt;
+        try {
+            const auto envelope = protocol::parseEnvelope(*answer);
+            if (!envelope.ok()) return std::nullopt;
+            return envelope.data;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
     }
 
     std::string token;
 
   private:
-    httplib::SSLClient http_;
+    std::optional<std::string> roundTrip(http::request<http::string_body>& request) {
+        if (!alive_) return std::nullopt;
+        beast::error_code ec;
+        http::write(stream_, request, ec);
+        http::response<http::string_body> response;
+        if (!ec) http::read(stream_, buffer_, response, ec);
+        if (ec) {
+            alive_ = false;
+            return std::nullopt;
+        }
+        if (response.result() != http::status::ok) return std::nullopt;
+        return std::move(response.body());
+    }
+
+    net::io_context io_;
+    beast::ssl_stream<net::ip::tcp::socket> stream_;
+    beast::flat_buffer buffer_;
+    int port_;
     std::string key_;
+    bool alive_ = false;
 };
+
+struct ClientTally {
+    std::vector<double> latenciesMs;
+    int answered = 0;
+    int failed = 0;
+    Clock::time_point pendingSince{};
+    std::atomic<bool> pending{false};
+};
+
+struct PhaseFigures {
+    double perSecond = 0;
+    int clientsAnswered = 0;
+    double slowestShare = 0;
+    int failed = 0;
+    std::vector<double> latenciesMs;
+};
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+// Every client runs `step` back to back until the phase ends; what is still waiting then is cut off and
+// counted with its wait.
+template <class Step>
+PhaseFigures runPhase(std::vector<std::unique_ptr<Client>>& clients, double seconds, Step step) {
+    const std::size_t n = clients.size();
+    std::vector<ClientTally> tallies(n);
+    const auto start = Clock::now() + std::chrono::milliseconds(50);
+    const auto end =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < n; ++i) {
+        threads.emplace_back([&, i] {
+            std::this_thread::sleep_until(start);
+            auto& tally = tallies[i];
+            while (Clock::now() < end) {
+                const auto sent = Clock::now();
+                tally.pendingSince = sent;
+                tally.pending = true;
+                const bool ok = clients[i]->alive() && step(*clients[i], tally.answered);
+                tally.pending = false;
+                const auto done = Clock::now();
+                if (!clients[i]->alive() && done < end) {
+                    // A broken connection waits out the phase: it is the client's lost time.
+                    tally.latenciesMs.push_back(
+                        std::chrono::duration<double, std::milli>(end - sent).count());
+                    ++tally.failed;
+                    break;
+                }
+                tally.latenciesMs.push_back(std::chrono::duration<double, std::milli>(done - sent).count());
+                if (ok && done <= end) ++tally.answered;
+                if (!ok) ++tally.failed;
+            }
+        });
+    }
+    std::this_thread::sleep_until(end + std::chrono::milliseconds(500));
+    for (std::size_t i = 0; i < n; ++i)
+        if (tallies[i].pending) clients[i]->cut();
+    for (auto& t : threads) t.join();
+
+    PhaseFigures figures;
+    int total = 0;
+    int fewest = INT32_MAX;
+    for (auto& tally : tallies) {
+        total += tally.answered;
+        fewest = std::min(fewest, tally.answered);
+        if (tally.answered > 0) ++figures.clientsAnswered;
+        figures.failed += tally.failed;
+        figures.latenciesMs.insert(figures.latenciesMs.end(), tally.latenciesMs.begin(),
+                                   tally.latenciesMs.end());
+    }
+    figures.perSecond = total / seconds;
+    figures.slowestShare = total > 0 ? fewest / (static_cast<double>(total) / static_cast<double>(n)) : 0;
+    return figures;
+}
 
 Json obj(std::initializer_list<std::pair<const char*, Json>> members) {
     Json j = Json::object();
@@ -77,125 +251,89 @@ Json obj(std::initializer_list<std::pair<const char*, Json>> members) {
     return j;
 }
 
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
-    return values[index];
-}
-
-void report(const char* name, const std::vector<Figures>& threads) {
-    std::vector<double> all;
-    double seconds = 0;
-    for (const auto& f : threads) {
-        all.insert(all.end(), f.latenciesMs.begin(), f.latenciesMs.end());
-        seconds = std::max(seconds, f.seconds);
-    }
-    std::printf("%-34s %7zu requests  %9.1f req/s  p50 %6.2f ms  p99 %6.2f ms\n", name, all.size(),
-                static_cast<double>(all.size()) / seconds, percentile(all, 0.5), percentile(all, 0.99));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int threads = argc > 1 ? std::atoi(argv[1]) : 2;
-    const int payments = argc > 2 ? std::atoi(argv[2]) : 400;  // pick + pay pairs per thread
-    // "memory" keeps the database in memory: the figure without the disk's flushes.
-    const bool inMemory = argc > 3 && std::string(argv[3]) == "memory";
+    double seconds = 3;
+    std::string serverCores = "0,1";
+    std::vector<int> clientCounts{1, 8, 32, 256};
+    std::string serverBinary = VEGSTALL_SERVER_BINARY;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--seconds") seconds = std::stod(argv[i + 1]);
+        if (flag == "--server-cores") serverCores = argv[i + 1];
+        if (flag == "--clients") clientCounts = parseList(argv[i + 1]);
+        if (flag == "--server") serverBinary = argv[i + 1];
+    }
     signal(SIGPIPE, SIG_IGN);
+
+    // The generator keeps off the server's cores.
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    const auto reserved = parseList(serverCores);
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    for (int c = 0; c < cores; ++c)
+        if (std::find(reserved.begin(), reserved.end(), c) == reserved.end()) CPU_SET(c, &mine);
+    if (CPU_COUNT(&mine) > 0) sched_setaffinity(0, sizeof mine, &mine);
+
     std::string pattern = (std::filesystem::temp_directory_path() / "vegstall-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return 1;
     const std::filesystem::path dir = pattern;
     int rc = 0;
     {
-        server::DataFolder folder(dir);
-        folder.prepare();
-        const auto content =
-            server::Content::load(std::string(VEGSTALL_ASSET_DIR) + "/content/game_config.json");
-        const auto store =
-            server::openStore("", inMemory ? std::string(":memory:") : folder.databaseFile().string());
-        store->migrate();
-        server::ServiceOptions options;
-        options.fastFactor = 60;
-        server::GameService service(*store, content, options);
-        server::FrontEndOptions front;
-        front.certFile = folder.certFile();
-        front.keyFile = folder.keyFile();
-        front.signKey = folder.settings().signKey;
-        front.workers = threads;
-        server::HttpFrontEnd http(service, front);
-        const int port = http.bind("127.0.0.1", 0);
-        std::thread serving([&] { http.run(); });
+        ServerProcess server(serverBinary, serverCores, dir);
+        if (server.port() == 0) {
+            std::fprintf(stderr, "the server did not start (see %s)\n", (dir / "server.log").c_str());
+            return 1;
+        }
+        const auto settings = Json::parse(std::ifstream(dir / "server-settings.json"));
+        const std::string key = settings["sign_key"];
+        net::ssl::context tls(net::ssl::context::tls_client);
+        tls.load_verify_file((dir / "server-cert.pem").string());
+        tls.set_verify_mode(net::ssl::verify_peer);
 
-        std::vector<Figures> game(static_cast<std::size_t>(threads)),
-            health(static_cast<std::size_t>(threads));
-        std::vector<std::thread> players;
-        for (int t = 0; t < threads; ++t) {
-            players.emplace_back([&, t] {
-                Client client(port, folder.certFile(), folder.settings().signKey);
-                const Json login = client.call(
-                    ApiType::login, obj({{"uid", "bench"}, {"code", "bench-" + std::to_string(t)}}));
-                if (login.is_null()) return;
-                client.token = login["token"].get<std::string>();
-                auto& mine = game[static_cast<std::size_t>(t)];
-                const auto start = Clock::now();
-                int done = 0;
-                while (done < payments) {
-                    // A fast tomato is within the ripening tolerance at once, so planting and harvest
-                    // need no wait; these two requests per 40 timed ones count in the wall time only.
-                    client.call(ApiType::fieldUpdate,
-                                obj({{"field_index", 0}, {"crop_index", 0}, {"status", 1}}));
-                    const Json harvest = client.call(
-                        ApiType::fieldUpdate, obj({{"field_index", 0}, {"crop_index", 0}, {"status", 0}}));
-                    if (harvest.is_null()) continue;
-                    for (int n = 0; n < 20 && done < payments; ++n) {
-                        const auto a = Clock::now();
-                        const Json picked = client.call(ApiType::shelfUpdate, obj({{"event", 0},
-                                                                                   {"shelf_id", 0},
-                                                                                   {"crop_type", 0},
-                                                                                   {"uid", "bench"},
-                                                                                   {"position", n % 8}}));
-                        const auto b = Clock::now();
-                        client.call(ApiType::collectMoney, obj({{"crops", Json::array({0})}}));
-                        const auto c = Clock::now();
-                        mine.latenciesMs.push_back(std::chrono::duration<double, std::milli>(b - a).count());
-                        mine.latenciesMs.push_back(std::chrono::duration<double, std::milli>(c - b).count());
-                        if (!picked.is_null()) ++done;
-                    }
+        std::printf(
+            "vegstall-server (%s) on cores %s via taskset, generator on the other %d cores; one keep-alive "
+            "TLS connection per client; %.1f s a phase; database on disk (WAL, full sync)\n",
+            serverBinary.c_str(), serverCores.c_str(), CPU_COUNT(&mine), seconds);
+        std::printf("%7s %10s %10s %6s %15s %17s %9s %9s %9s %7s\n", "clients", "health/s", "writes/s",
+                    "ratio", "answered h/w", "slowest share h/w", "w p50 ms", "w p99 ms", "w max ms",
+                    "failed");
+        int run = 0;
+        for (int count : clientCounts) {
+            ++run;
+            std::vector<std::unique_ptr<Client>> clients;
+            for (int i = 0; i < count; ++i) {
+                auto client = std::make_unique<Client>(tls, server.port(), key);
+                if (client->connect()) {
+                    const auto login = client->call(
+                        ApiType::login,
+                        obj({{"uid", "bench"},
+                             {"code", "bench-" + std::to_string(run) + "-" + std::to_string(i)}}));
+                    if (login) client->token = (*login)["token"].get<std::string>();
                 }
-                mine.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-                auto& hmine = health[static_cast<std::size_t>(t)];
-                const auto hstart = Clock::now();
-                for (int n = 0; n < 2 * payments; ++n) {
-                    const auto a = Clock::now();
-                    client.health();
-                    hmine.latenciesMs.push_back(
-                        std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-                }
-                hmine.seconds = std::chrono::duration<double>(Clock::now() - hstart).count();
+                clients.push_back(std::move(client));
+            }
+            const auto health = runPhase(clients, seconds, [](Client& c, int) { return c.health(); });
+            for (auto& c : clients)
+                if (!c->alive()) c->connect();
+            const auto writes = runPhase(clients, seconds, [](Client& c, int n) {
+                if (n % 2 == 0) return c.call(ApiType::shelfUpdate, obj({{"event", 2}})).has_value();
+                return c.call(ApiType::collectMoney, obj({{"crops", Json::array({0})}})).has_value();
             });
+            std::printf("%7d %10.0f %10.0f %6.3f %7d/%-7d %8.3f/%-8.3f %9.2f %9.2f %9.1f %7d\n", count,
+                        health.perSecond, writes.perSecond,
+                        health.perSecond > 0 ? writes.perSecond / health.perSecond : 0,
+                        health.clientsAnswered, writes.clientsAnswered, health.slowestShare,
+                        writes.slowestShare, percentile(writes.latenciesMs, 0.5),
+                        percentile(writes.latenciesMs, 0.99), percentile(writes.latenciesMs, 1.0),
+                        health.failed + writes.failed);
+            std::fflush(stdout);
+            if (writes.clientsAnswered == 0) rc = 1;
         }
-        for (auto& p : players) p.join();
-        std::printf("vegstall-server load, %d client threads, %d server threads, loopback TLS, %s database\n",
-                    threads, threads, inMemory ? "in-memory" : "file (WAL, full sync)");
-        report("signed shelfUpdate + collectMoney", game);
-        report("unsigned /health", health);
-        std::vector<double> g, h;
-        double gs = 0, hs = 0;
-        for (const auto& f : game) {
-            g.insert(g.end(), f.latenciesMs.begin(), f.latenciesMs.end());
-            gs = std::max(gs, f.seconds);
-        }
-        for (const auto& f : health) {
-            h.insert(h.end(), f.latenciesMs.begin(), f.latenciesMs.end());
-            hs = std::max(hs, f.seconds);
-        }
-        if (gs > 0 && hs > 0 && !h.empty())
-            std::printf("ratio signed/health throughput: %.3f\n",
-                        (static_cast<double>(g.size()) / gs) / (static_cast<double>(h.size()) / hs));
-        if (g.empty()) rc = 1;
-        http.stop();
-        serving.join();
+        std::printf(
+            "targets: every client answered at 32 and 256; writes/health >= 0.5 at 32; write p99 <= 5 ms "
+            "at 32\n");
     }
     std::error_code error;
     std::filesystem::remove_all(dir, error);

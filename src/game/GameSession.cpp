@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.h"
 #include "game/GameComponents.h"
+#include "game/advertising/Advertising.h"
 #include "game/analytics/Statistics.h"
 #include "game/data/GameUtil.h"
 #include "game/frame/Global.h"
@@ -11,21 +12,72 @@
 #include "game/market/MarketHooks.h"
 #include "game/market/MarketServer.h"
 #include "game/market/RoleHandller.h"
+#include "game/net/NetworkExtension.h"
+#include "game/net/NetworkManager.h"
 #include "game/panels/MarketPanels.h"
 #include "game/panels/PanelPages.h"
-#include "game/platform/Advertising.h"
 #include "game/platform/ChannelDispatch.h"
+#include "game/platform/PlatformManager.h"
 #include "game/platform/PlatformModule.h"
 
 namespace game {
 
 namespace {
+
+DeviceInfo deviceInfoOf(const AppInfo& app) {
+    DeviceInfo info;
+    info.device_id = app.device_id;
+    info.version_name = app.version_name;
+    info.version_code = app.version_code;
+    info.os_version = app.os_version;
+    info.channel = app.channel;
+    info.device_name = app.device_name;
+    info.brand = app.brand;
+    info.net_type = app.net_type;
+    info.product = app.product;
+    info.oaid = app.oaid;
+    info.imei = app.imei;
+    info.blackbox = app.blackbox;
+    info.digit_id = app.digit_id;
+    info.test_host = app.test_host;
+    info.product_host = app.product_host;
+    return info;
+}
+
+// The request layer and the native bridge know nothing of each other: this is where they meet.
+void wireRequestsToPlatform(engine::Engine& engine) {
+    NetworkManager::setDownloadFolder(engine.app().dataDir);
+    ChannelDispatch::Hooks& channel = ChannelDispatch::hooks();
+    channel.serverEnvironment = [](bool useDev) { NetworkManager::useDev = useDev; };
+    channel.registered = [] {
+        NetworkExtension::configEnv();
+        NetworkExtension::checkAppAuditStatu(NetworkManager::Instance());
+    };
+    channel.showAutoSale = [](const protocol::DateDiffTime& away) {
+        NetworkExtension::showAutoSaleInfo(NetworkManager::Instance(), away);
+    };
+    channel.appInfoChanged = [](const AppInfo& app) { NetworkManager::setDeviceInfo(deviceInfoOf(app)); };
+    NetworkExtension::platformCalls().loadRewardedVideo = [] {
+        PlatformManager::instance().LoadGMoreAd(ADType::rewarded_video_ad);
+    };
+    NetworkExtension::platformCalls().realNameInit = [] { PlatformManager::instance().RealNamInit(); };
+    Global::hooks().useDev = [] { return NetworkManager::useDev; };
+}
+
 void clearProcessState() {
     Global::userModel.reset();
     Global::gameConfig = protocol::GameConfig{};
     SingletonRegistry::resetAll();
     SceneSingletonRegistry::resetAll();
     PlatformModule::reset();
+    NetworkExtension::rewardAdAccess() = {};
+    NetworkExtension::shelvesRebuilt() = {};
+    NetworkExtension::platformCalls() = {};
+    NetworkExtension::canPay = true;
+    NetworkExtension::upgradeInfo = protocol::UpgradeInfo{};
+    NetworkManager::useDev = false;
+    NetworkManager::setDeviceInfo({});
+    NetworkManager::setDownloadFolder({});
     ScreenUtil::reset();
     MarketHooks::reset();
     Statistics::reset();
@@ -39,6 +91,7 @@ void GameSession::begin(engine::Engine& engine) {
     clearProcessState();
     PlatformModule::install();
     PanelPages::install();
+    wireRequestsToPlatform(engine);
     Advertising::install();
     Statistics::install();
     MarketHooks::instance().clickEvent = [](const std::string& name) {

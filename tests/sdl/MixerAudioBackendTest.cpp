@@ -46,10 +46,10 @@ TEST(MixerAudioBackend, PlaysClipsByNameOnTheirOwnSources) {
     EXPECT_FALSE(ui->isPlaying());
     ui->setClip(click);
     ui->play();
+    EXPECT_TRUE(ui->isPlaying());
     music->setClip(bg);
     music->setLoop(true);
-    music->play();
-    EXPECT_TRUE(ui->isPlaying());
+    music->play();  // the samples are read now, at the first play
     EXPECT_TRUE(music->isPlaying());
     EXPECT_TRUE(waitUntil([&] { return !ui->isPlaying(); }, 2.0)) << "a one-shot click ends by its length";
     EXPECT_TRUE(music->isPlaying());

@@ -110,9 +110,10 @@ TEST_P(FastRules, GrowthTakesSecondsAndTheClientsCountdownIsNeverShorter) {
         s.money = 1000000;
     });
     plant(0, 21);
-    now += 50 * 1000;  // 60 minutes / 60 = 60 s, less the tolerance
-    EXPECT_EQ(setField(0, 21, 2), 36);
-    now += 6 * 1000;
+    // 60 minutes / 60 = 60 s; the clocks' tolerance shrinks the same way, to 5 s / 60.
+    now += 59 * 1000;
+    EXPECT_EQ(setField(0, 21, 2), 36) << "a real second short is a game minute short";
+    now += 950;
     EXPECT_EQ(setField(0, 21, 2), 1);
 }
 

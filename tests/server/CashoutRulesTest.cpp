@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "server/support/ServiceFixture.h"
 
 namespace server::testing {
@@ -52,6 +54,31 @@ TEST_P(CashoutRules, GoldIngotsPayAtTheSatisfactionRateFromThirtyFen) {
     expectBooksHold();
 }
 
+// A rate whose ingots per fen are not whole: 3 ingot cents for every 2 fen.
+TEST_P(CashoutRules, AnIngotCostBetweenWholeNumbersIsRoundedUp) {
+    static const Content content = [] {
+        std::ifstream file(std::string(VEGSTALL_ASSET_DIR) + "/content/game_config.json");
+        Json config = Json::parse(file);
+        for (auto& rate : config["yb_rate"]) {
+            rate["yb"] = 3;
+            rate["wd"] = 2;
+        }
+        return Content::parse(config.dump());
+    }();
+    ServiceOptions options;
+    options.clock = [this] { return now; };
+    options.utcOffsetMinutes = 480;
+    service = std::make_unique<GameService>(*store, content, options);
+    edit([](PlayerState& s) { s.yuanbao = 100; });  // worth 66 fen
+    EXPECT_EQ(draw(0.67f, 0), 63);
+    EXPECT_EQ(draw(0.31f, 0), 1);  // 46.5 ingot cents: the player pays the half
+    EXPECT_EQ(state().yuanbao, 100 - 47);
+    edit([](PlayerState& s) { s.yuanbao = 47; });  // worth 31 fen, and 31 fen cost all of it
+    EXPECT_EQ(draw(0.31f, 0), 1);
+    EXPECT_EQ(state().yuanbao, 0);
+    expectBooksHold();
+}
+
 TEST_P(CashoutRules, PlayersWhoDoNotCashOutAreRefused) {
     ok(ApiType::switchRole, params({{"role", 0}}));
     edit([](PlayerState& s) { s.redPacket = 10000; });
@@ -80,6 +107,7 @@ TEST_P(CashoutRules, InvitationsActivateOnTheFirstVideoAndEarnTheInviter) {
     EXPECT_EQ(refused(ApiType::inviteAdd, params({{"code", "NOSUCH"}})), 55);
     EXPECT_EQ(ok(ApiType::inviteAdd, params({{"code", code}}))["mid"], inviter);
     EXPECT_EQ(refused(ApiType::inviteAdd, params({{"code", code}})), 54);
+    ASSERT_EQ(adNetworkVerifies("friend-1", 4), 200);
     ok(ApiType::videoFinished, params({{"gromore_ad_id", "g"},
                                        {"ad_id", "a"},
                                        {"ecpm", 10.0f},

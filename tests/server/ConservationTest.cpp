@@ -32,7 +32,10 @@ TEST_P(Conservation, RandomAndHostilePlayKeepsTheBooks) {
     for (const unsigned seed : {7u, 1234u, 99991u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         play.rng.seed(seed);
-        play.testAd = kTestAd;
+        play.videoMoney = content().videoMoney();
+        play.verify = [this](std::int64_t who, const std::string& trans, int event) {
+            adNetworkVerifies(trans, event, who);
+        };
         std::vector<Player> players;
         for (int i = 0; i < 4; ++i) {
             login("seed-" + std::to_string(seed) + "-" + std::to_string(i));
@@ -73,6 +76,29 @@ TEST_P(Conservation, RandomAndHostilePlayKeepsTheBooks) {
 }
 
 VEGSTALL_ON_EVERY_STORE(Conservation);
+
+// The one way balances change refuses to take more than there is, and books nothing when it refuses.
+class Ledger : public ServiceFixture {};
+
+TEST_P(Ledger, ADebitBeyondTheBalanceIsRefusedAndBooksNothing) {
+    if (stopped()) return;
+    login();
+    for (const auto currency : {Currency::money, Currency::yuanbao}) {
+        const std::string name(currencyName(currency));
+        inStore([&](Storage& storage) {
+            PlayerTurn turn{storage, content(), service->options(), storage.loadPlayer(mid), now, 0};
+            balanceOf(turn.state, currency) = 250;
+            const Cents booked = storage.ledgerSum(mid, name);
+            EXPECT_THROW(turn.change(currency, -251, "test"), std::logic_error) << name;
+            EXPECT_EQ(balanceOf(turn.state, currency), 250) << name;
+            EXPECT_EQ(storage.ledgerSum(mid, name), booked) << name;
+            turn.change(currency, -250, "test");  // all of it may go
+            EXPECT_EQ(balanceOf(turn.state, currency), 0) << name;
+            EXPECT_EQ(storage.ledgerSum(mid, name), booked - 250) << name;
+        });
+    }
+}
+VEGSTALL_ON_EVERY_STORE(Ledger);
 
 }  // namespace
 }  // namespace server::testing

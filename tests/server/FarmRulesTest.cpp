@@ -83,6 +83,37 @@ TEST_P(FarmRules, RipeningWaitsForTheGrowingTimeShortenedByThePipe) {
     EXPECT_EQ(setField(0, 0, 2), 1);
 }
 
+// The harvest's yield lands in the warehouse only when all of it fits.
+TEST_P(FarmRules, AHarvestFitsTheWarehouseExactlyOrIsRefused) {
+    const int yield = state().harvested.at(0);  // the setup's harvest of field 0
+    const int capacity = content().rules().defaultWarehouseCapacity;
+    plant(0, 0);
+    advanceMinutes(1.1);
+    for (const auto& [over, ret] : std::vector<std::pair<int, int>>{{1, 39}, {0, 1}}) {
+        // Potatoes fill the warehouse up to `over` beyond what the tomatoes need.
+        edit([&](PlayerState& s) {
+            int others = 0;
+            for (const auto& [crop, weight] : s.warehouse)
+                if (crop != 3) others += weight;
+            const int potatoes = capacity - yield + over - others;
+            s.harvested[3] += potatoes - s.warehouse[3];
+            s.warehouse[3] = potatoes;
+        });
+        const auto before = state();
+        EXPECT_EQ(setField(0, 0, 0), ret) << over << " over";
+        const auto after = state();
+        if (ret == 1) {
+            EXPECT_EQ(after.harvested.at(0) - before.harvested.at(0), yield);
+            EXPECT_EQ(after.field[0].status, 0);
+        } else {
+            EXPECT_EQ(after.warehouse, before.warehouse);
+            EXPECT_EQ(after.harvested, before.harvested);
+            EXPECT_EQ(after.field[0].status, before.field[0].status) << "the crop stays on the field";
+        }
+    }
+    expectBooksHold();
+}
+
 TEST_P(FarmRules, HarvestFillsTheWarehouseAndRestocksTheShelves) {
     edit([](PlayerState& s) {
         s.field[0].build = {2, 2};  // +20 % yield

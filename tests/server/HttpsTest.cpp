@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <future>
 #include <map>
 
 #include "protocol/records/GameConfig.h"
@@ -9,6 +10,7 @@
 #include "protocol/records/GamePartInfo.h"
 #include "protocol/records/Record.h"
 #include "protocol/records/UserModel.h"
+#include "protocol/wire/AdNetworkCallback.h"
 #include "protocol/wire/RequestSigning.h"
 #include "server/support/LiveServer.h"
 #include "server/support/ServiceFixture.h"
@@ -199,13 +201,71 @@ TEST_P(Https, InstallersDownloadByRange) {
 
 VEGSTALL_ON_EVERY_STORE(Https);
 
+TEST_P(Https, OnlyAPlayTheAdNetworkReportedPaysAndConcurrentDuplicatesPayOnce) {
+    login("https-video");
+    const std::int64_t mid =
+        client.call(ApiType::refreshInfo, params({{"token", client.token}})).envelope.data["mid"];
+    const std::string key = server_->folder().settings().adNetworkKey;
+    auto report = [&](const std::string& trans, const std::string& signingKey) {
+        protocol::AdNetworkCallback play;
+        play.transId = trans;
+        play.userId = mid;
+        play.event = 0;
+        play.unitId = "948000001";
+        const std::string body = play.body();
+        const auto answer =
+            client.http().Post(std::string(protocol::kAdNetworkCallbackPath),
+                               httplib::Headers{{std::string(protocol::kAdNetworkSignatureHeader),
+                                                 protocol::signAdNetworkCallback(signingKey, body)}},
+                               body, "application/json");
+        return answer ? answer->status : 0;
+    };
+    EXPECT_EQ(report("https-t1", server_->folder().settings().signKey), 401)
+        << "the app's key is not the network's";
+    ASSERT_EQ(report("https-t1", key), 200);
+
+    const int videoMoney = defaultContent().videoMoney();
+    auto video = [&](const std::string& trans) {
+        SignedCall call;
+        call.path = "/video/finish";
+        call.params = params({{"gromore_ad_id", "948000001"},
+                              {"ad_id", "9"},
+                              {"ecpm", 100.0f},
+                              {"money", videoMoney},
+                              {"event", 0},
+                              {"trans_id", trans}});
+        call.token = client.token;
+        return call;
+    };
+    EXPECT_EQ(client.send(video("https-made-up")).envelope.ret, 66);
+    const float before = money();
+    // The same video reported five times at once, each a request of its own (fresh trace ids).
+    std::vector<std::future<SignedClient::Reply>> replies;
+    for (int i = 0; i < 5; ++i)
+        replies.push_back(std::async(std::launch::async, [&] {
+            SignedClient own(server_->port(), server_->folder().certFile(),
+                             server_->folder().settings().signKey);
+            own.token = client.token;
+            return own.send(video("https-t1"));
+        }));
+    int paid = 0, used = 0;
+    for (auto& r : replies) {
+        const auto reply = r.get();
+        paid += reply.envelope.ret == 1;
+        used += reply.envelope.ret == 8;
+    }
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(used, 4);
+    EXPECT_FLOAT_EQ(money() - before, static_cast<float>(videoMoney));
+}
+
 TEST(DataFolderSetup, WritesSecretsPrivatelyAndKeepsThemAcrossStarts) {
     TempDir dir;
     DataFolder folder(dir.path() / "data");
     folder.prepare();
     folder.writeClientSettings(4321);
     const auto settings = Json::parse(std::ifstream(folder.clientSettingsFile()));
-    EXPECT_EQ(settings.size(), 16u);
+    EXPECT_EQ(settings.size(), 18u);
     EXPECT_EQ(settings["game_host"], "127.0.0.1:4321");
     EXPECT_EQ(settings["log_test_host"], "127.0.0.1:4321");
     EXPECT_EQ(settings["use_dev"], false);
@@ -221,9 +281,26 @@ TEST(DataFolderSetup, WritesSecretsPrivatelyAndKeepsThemAcrossStarts) {
         ASSERT_EQ(stat(file.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
     }
+    // The ad network's key is its own: the desktop ad player reports plays with it, at its own path.
+    const std::string adKey = settings["ad_network_callback_key"];
+    EXPECT_EQ(adKey.size(), 32u);
+    EXPECT_NE(adKey, key);
+    EXPECT_EQ(settings["ad_network_callback_url"], "https://127.0.0.1:4321/adnet/reward_verify");
     DataFolder again(dir.path() / "data");
     again.prepare();
     EXPECT_EQ(again.settings().signKey, key);
+    EXPECT_EQ(again.settings().adNetworkKey, adKey);
+
+    // A folder made before the ad network's key existed gets one and keeps everything else.
+    auto older = Json::parse(std::ifstream(folder.settingsFile()));
+    older.erase("ad_network_key");
+    DataFolder::writeFileAtomically(folder.settingsFile(), older.dump(), true);
+    DataFolder upgraded(dir.path() / "data");
+    upgraded.prepare();
+    EXPECT_EQ(upgraded.settings().signKey, key);
+    EXPECT_EQ(upgraded.settings().adNetworkKey.size(), 32u);
+    EXPECT_EQ(Json::parse(std::ifstream(folder.settingsFile()))["ad_network_key"],
+              upgraded.settings().adNetworkKey);
 
     std::ofstream(folder.settingsFile()) << "{broken";
     DataFolder broken(dir.path() / "data");

@@ -8,6 +8,7 @@
 
 #include "protocol/wire/RequestSigning.h"
 #include "server/game/Audit.h"
+#include "server/game/Progress.h"
 #include "server/support/LiveServer.h"
 #include "server/support/RandomPlay.h"
 #include "server/support/ServiceFixture.h"
@@ -101,8 +102,13 @@ class SeveralInstances : public ::testing::Test {
 TEST_F(SeveralInstances, RandomPlayAndConcurrentDuplicatesKeepTheBooks) {
     RandomPlay play;
     play.rng.seed(20260302);
-    play.testAd = Json::parse(std::ifstream(dir.path() / "instance-1" / "server-settings.json"))
-                      .value("test_video_ad_id", "");
+    play.videoMoney = defaultContent().videoMoney();
+    // The ad network's reports go straight into the shared store, which every instance reads.
+    play.verify = [this](std::int64_t who, const std::string& trans, int event) {
+        inStore([&](Storage& s) {
+            return s.recordAdVerification(trans, who, Progress::videoRewardKind(event), 0);
+        });
+    };
     struct Player {
         std::unique_ptr<SignedClient> client;
         std::int64_t mid = 0;

@@ -75,6 +75,27 @@ TEST_P(StallRules, ACaughtThiefReturnsOnlyWhatWasStolen) {
     expectBooksHold();
 }
 
+TEST_P(StallRules, AThiefsCropsGoBackOnlyIntoRoomInTheWarehouse) {
+    const int capacity = content().rules().defaultWarehouseCapacity;
+    for (int slot = 0; slot < 3; ++slot) ASSERT_EQ(pick(1, 0, 0, slot), 1);  // a thief takes three
+    edit([&](PlayerState& s) {
+        int total = 0;
+        for (const auto& [crop, weight] : s.warehouse) total += weight;
+        const int potatoes = capacity - 2 - total;  // room for two, not three
+        s.warehouse[3] += potatoes;
+        s.harvested[3] += potatoes;
+    });
+    const auto before = state();
+    EXPECT_EQ(refused(ApiType::warehouseAdd, params({{"crop", 0}, {"weight", 3}})), 39);
+    const auto after = state();
+    EXPECT_EQ(after.stolen, before.stolen) << "a refused return keeps the loot with the thief";
+    EXPECT_EQ(after.warehouse, before.warehouse);
+    EXPECT_EQ(after.shelf[0].crops, before.shelf[0].crops);
+    EXPECT_EQ(refused(ApiType::warehouseAdd, params({{"crop", 0}, {"weight", 2}})), 1) << "exactly full";
+    EXPECT_EQ(state().stolen.at(0), 1);
+    expectBooksHold();
+}
+
 TEST_P(StallRules, AutomaticSaleWhileAwayIsPaidOnce) {
     edit([](PlayerState& s) { s.facility[0] = {0, 0}; });  // a cashier
     ok(ApiType::gameInfo);

@@ -17,9 +17,12 @@
 #include "game/data/GameUtil.h"
 #include "game/data/StoreKeys.h"
 #include "game/frame/Global.h"
+#include "game/market/GameInfosOps.h"
+#include "game/market/MarketConfigLimits.h"
 #include "game/net/GameRequests.h"
 #include "game/net/NetworkExtension.h"
 #include "game/net/NetworkManager.h"
+#include "game/platform/ChannelDispatch.h"
 #include "game/platform/PlatformManager.h"
 #include "protocol/records/UserType.h"
 
@@ -137,7 +140,9 @@ void LoginWindowHandle::loginAction() {
         toast("请先阅读并同意隐私政策");
         return;
     }
-    if (isMobile()) {
+    // Desktop builds log in the developer player unless told to play as a WeChat player of their own
+    // (the desktop native layer then answers the authorisation with this data folder's code).
+    if (isMobile() || engine::Engine::current().settings().get("desktop_login") == "wechat") {
         engine::Ref<LoginWindowHandle> self(this);
         PlatformManager::instance().WeChatLogin([self](const ChannelRespModel& answer) {
             if (LoginWindowHandle* page = self.get()) page->startRoutine(page->weChatAnswered(answer.data));
@@ -236,7 +241,10 @@ void LoginWindowHandle::loginSyncData(const std::string& wxCode) {
         if (NetworkManager* m = NetworkManager::Instance()) m->xtoken = user->token;
         Global::userModel = user;
         if (GameUtil::getPrefsValue<bool>(StoreKeys::firstLogin, false)) user->first_login = true;
-        if (!user->channel.empty()) PlatformManager::instance().appInfo.channel = user->channel;
+        if (!user->channel.empty()) {
+            PlatformManager::instance().appInfo.channel = user->channel;
+            ChannelDispatch::publishAppInfo();
+        }
         if (user->role != protocol::UserType::drawCash) user->invite_mid = 5555;
         PlatformManager::instance().SavePreferenceValue("mid", std::to_string(user->mid));
         storeUser();
@@ -284,7 +292,9 @@ void LoginWindowHandle::syncGameData() {
                                  return;
                              }
                              auto infos = std::make_shared<protocol::GameInfos>(std::move(response->data));
-                             if (auto& rebuild = NetworkExtension::shelvesRebuilt()) rebuild(infos->shelf);
+                             // The answer's slot contents become the slot records the market dispatches
+                             // customers to; the market is not up yet, so they are built here.
+                             GameInfosOps::refreshAllShelf(*infos, nullptr);
                              if (infos->time <= 0) infos->time = Global::userModel->time;
                              Global::userModel->gameInfos = infos;
                              storeUser();
@@ -301,6 +311,7 @@ void LoginWindowHandle::syncGameData() {
                              }
                              Global::gameConfig = std::move(response->data);
                              Global::gameConfig.rebuildAb();
+                             MarketConfigLimits::clamp(Global::gameConfig);
                          });
 }
 

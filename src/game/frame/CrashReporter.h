@@ -16,8 +16,8 @@ class CrashReporter : public engine::Component {
     void setUserId(const std::string& userId) { this->userId = userId; }
     // From now on every error a frame catches is reported.
     void catchUnhandledExceptions();
-    // Reports a caught error (the native answer handler calls this).
-    void reportException(const std::string& message, const std::string& context);
+    // Reports a caught error (the native answer handler calls this). Never throws, whatever the bytes.
+    void reportException(const std::string& message, const std::string& context) noexcept;
 
     bool started() const { return !applicationId.empty(); }
     std::size_t reportCount() const { return reports; }

@@ -24,4 +24,10 @@ bool PageHandlers::refresh(GameAsset page, engine::Node& list, const PageParam& 
     return true;
 }
 
+bool isVideoWatched(const std::any& result, protocol::ADEventType expected) {
+    if (const auto* event = std::any_cast<protocol::ADEventType>(&result)) return *event == expected;
+    if (const auto* number = std::any_cast<int>(&result)) return *number == static_cast<int>(expected);
+    return false;
+}
+
 }  // namespace game

@@ -8,11 +8,16 @@
 
 #include "engine/scene/Node.h"
 #include "game/frame/GameAsset.h"
+#include "protocol/records/ADEventType.h"
 
 namespace game {
 
 using PageParam = std::any;
 using PageCallback = std::function<void(std::any)>;
+
+// An offer dialog whose rewarded video was paid answers its opener with the video's ADEventType (the
+// enumeration or its number); the opener then runs what the video was for.
+bool isVideoWatched(const std::any& result, protocol::ADEventType expected);
 
 class PageHandlers {
   public:

@@ -41,8 +41,7 @@ void MainWindowHandle::callCustomer(bool autoCall) {
         engine::Ref<MainWindowHandle> self(this);
         if (global)
             global->showGamePage(GameAsset::AlertCallCustomer, {}, [self](std::any result) {
-                const auto* event = std::any_cast<protocol::ADEventType>(&result);
-                if (event && *event == protocol::ADEventType::CallCustomer)
+                if (isVideoWatched(result, protocol::ADEventType::CallCustomer))
                     if (MainWindowHandle* screen = self.get()) screen->startAutoCallMultiCustomer();
             });
         market_ui::setActive(callCustomerProgressBg, false);

@@ -39,7 +39,7 @@ void MainWindowHandle::refreshUnlockInfo() {
     engine::Label* line = unlockLabel.get();
     if (unlockRewardMoney > 0) {
         market_ui::setActive(unlockCashIcon, true);
-        if (line) line->setText(fmt::format("{}<#EB5C41>领取", static_cast<long long>(unlockRewardMoney)));
+        if (line) line->setText(fmt::format("{}<#EB5C41>领取", unlockRewardMoney));
         return;
     }
     market_ui::setActive(unlockCashIcon, false);
@@ -244,7 +244,7 @@ void MainWindowHandle::matureImmediately() {
         if (Global* global = Global::instance()) global->showToast("当前没有待成熟的作物", false);
         return;
     }
-    openPage(GameAsset::AlertMatureFast);
+    market->showMatureFast({});
 }
 
 void MainWindowHandle::initFinger() {

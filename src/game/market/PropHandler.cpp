@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/frame/Global.h"
+#include "game/market/MarketConfigLimits.h"
 #include "game/market/MarketUi.h"
 #include "game/market/Role.h"
 #include "game/market/RoleSalerHandler.h"
@@ -24,6 +25,7 @@ engine::Node* PropHandler::roleParent() const {
 }
 
 void PropHandler::awake() {
+    MarketConfigLimits::clamp(Global::gameConfig);
     blessTimeInterval = static_cast<float>(Global::gameConfig.bag.interval) * 60.f;
     // Answers of the request layer that carry shelves (the automatic sale) redraw the stall.
     engine::Ref<PropHandler> self(this);

@@ -17,6 +17,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "game/frame/GameAsset.h"
+#include "game/frame/PageHandlers.h"
 #include "game/market/GameInfosOps.h"
 #include "game/market/MarketEnums.h"
 #include "protocol/records/Crop.h"
@@ -107,6 +108,8 @@ class PropHandler : public engine::Component {
     void updateFieldStatu(const protocol::FieldStatuPtr& statu, protocol::PlantStatu newStatu,
                           std::function<void(protocol::GamePartInfoPtr)> callback);
     void allRipedSoon();
+    // The mature-fast offer; a paid video counts the use and ripens every growing field.
+    void showMatureFast(PageParam param);
     int getFieldCount(protocol::PlantStatu plantStatu) const;
     engine::Vec3 getFirstFieldShowPoint(protocol::PlantStatu plantStatu) const;
     void playPlantEffect(engine::Node* fieldTrans);
@@ -161,6 +164,9 @@ class PropHandler : public engine::Component {
     static void reflect(engine::Reflect<PropHandler>& r);
 
   private:
+    // One arrival of callCustomer; says whether it brings a thief or a passer-by after it.
+    void arrive(RoleType type, bool isCall, bool& thiefDue, bool& passerDue);
+
     void placeForScreen();
     void healthReminderStep(float step);
     void blessBagStep(float step);

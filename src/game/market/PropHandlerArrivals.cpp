@@ -16,6 +16,32 @@
 namespace game {
 
 void PropHandler::callCustomer(RoleType type, bool isCall) {
+    // An arrival may bring a thief and a passer-by, each of which may bring its own: a worklist rather
+    // than nested calls, and bounded, so configuration data can never run the market out of stack or
+    // time. Nested order is kept: the thief and everything it brings before the passer-by.
+    struct Pending {
+        RoleType type;
+        bool isCall;
+    };
+    std::vector<Pending> work{{type, isCall}};
+    constexpr int kMostArrivalsPerCall = 8;
+    int arrivals = 0;
+    while (!work.empty()) {
+        if (arrivals == kMostArrivalsPerCall) {
+            engine::logWarn("market: arrivals cut short, the configured intervals call visitors without end");
+            break;
+        }
+        const Pending next = work.back();
+        work.pop_back();
+        ++arrivals;
+        bool thiefDue = false, passerDue = false;
+        arrive(next.type, next.isCall, thiefDue, passerDue);
+        if (passerDue) work.push_back({RoleType::passer, false});
+        if (thiefDue) work.push_back({RoleType::thief, false});
+    }
+}
+
+void PropHandler::arrive(RoleType type, bool isCall, bool& thiefDue, bool& passerDue) {
     protocol::GameInfos* infos = market_ui::gameInfos();
     Global* global = Global::instance();
     if (!infos || !global) return;
@@ -63,7 +89,6 @@ void PropHandler::callCustomer(RoleType type, bool isCall) {
         if (!isCall) hooks.show("passer_by");
     }
 
-    bool passerDue = false;
     const protocol::Dialog& stranger = config.stranger_dialogue;
     const std::vector<std::string>* strangerLines = nullptr;
     switch (stock) {
@@ -125,9 +150,8 @@ void PropHandler::callCustomer(RoleType type, bool isCall) {
 
     if (thiefIntervalCount >= config.thief.interval) {
         thiefIntervalCount = 0;
-        callCustomer(RoleType::thief, false);
+        thiefDue = true;
     }
-    if (passerDue) callCustomer(RoleType::passer, false);
 }
 
 void PropHandler::showCallCustomerTips(int callCount) {

@@ -37,12 +37,6 @@ const protocol::Crop* cropOf(int cropIndex) {
     return crops[static_cast<std::size_t>(cropIndex)].get();
 }
 
-bool isAdEvent(const std::any& value, protocol::ADEventType expected) {
-    if (const auto* event = std::any_cast<protocol::ADEventType>(&value)) return *event == expected;
-    if (const auto* number = std::any_cast<int>(&value)) return *number == static_cast<int>(expected);
-    return false;
-}
-
 }  // namespace
 
 void PropHandler::refreshFields(bool isColdLaunch) {
@@ -234,7 +228,7 @@ void PropHandler::fieldClickAction(const protocol::FieldStatuPtr& statu) {
         case PlantStatu::RipedBird:
             global->showGamePage(GameAsset::AlertDriveBird, statu, [self, statu](std::any result) {
                 if (PropHandler* handler = self.get();
-                    handler && isAdEvent(result, protocol::ADEventType::Sparrow))
+                    handler && isVideoWatched(result, protocol::ADEventType::Sparrow))
                     handler->updateFieldStatu(statu, PlantStatu::Harvest, {});
             });
             return;
@@ -250,12 +244,7 @@ void PropHandler::fieldClickAction(const protocol::FieldStatuPtr& statu) {
         case PlantStatu::Growing:
             if (!Global::canDrawCash() || market_ui::inTutorial()) return;
             MarketHooks::instance().click("click_land");
-            global->showGamePage(GameAsset::AlertMatureFast, statu, [self](std::any result) {
-                PropHandler* handler = self.get();
-                if (!handler || !isAdEvent(result, protocol::ADEventType::RipeSoon)) return;
-                MarketServer::current().countAdd(protocol::CountType::ripeSoon, 1);
-                handler->allRipedSoon();
-            });
+            showMatureFast(statu);
             return;
         case PlantStatu::Harvest:
             if (!market_ui::inTutorial()) {
@@ -308,6 +297,18 @@ void PropHandler::applyHarvestAnswer(const protocol::FieldStatuPtr& statu,
             playHarvestEffect(&image->node(), statu->crop_index);
         }
     MarketHooks::instance().click("harvest_success");
+}
+
+void PropHandler::showMatureFast(PageParam param) {
+    Global* global = Global::instance();
+    if (!global) return;
+    engine::Ref<PropHandler> self(this);
+    global->showGamePage(GameAsset::AlertMatureFast, std::move(param), [self](std::any result) {
+        PropHandler* handler = self.get();
+        if (!handler || !isVideoWatched(result, protocol::ADEventType::RipeSoon)) return;
+        MarketServer::current().countAdd(protocol::CountType::ripeSoon, 1);
+        handler->allRipedSoon();
+    });
 }
 
 void PropHandler::allRipedSoon() {

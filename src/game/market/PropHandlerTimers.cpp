@@ -176,8 +176,7 @@ void PropHandler::showAutoCashier() {
     engine::Ref<PropHandler> self(this);
     global->showGamePage(GameAsset::AlertAutoSale, {}, [self](std::any result) {
         PropHandler* handler = self.get();
-        const auto* event = std::any_cast<protocol::ADEventType>(&result);
-        if (!handler || !event || *event != protocol::ADEventType::AutoCashier) return;
+        if (!handler || !isVideoWatched(result, protocol::ADEventType::AutoCashier)) return;
         MarketServer::current().countAdd(protocol::CountType::autoCashier, 1);
         handler->autoService(true, 0);
     });

@@ -243,6 +243,14 @@ engine::Routine RoleHandller::delayPlayPickAnimation(RolePosition p) {
 void RoleHandller::playPickAnimation(const RolePosition& p) {
     if (!role) return;
     if (RoleBubbleHandler* bubble = roleBubbleHandler.get()) bubble->hideIconBubble();
+    if (!p.shelfCrop || p.shelfCrop->cropNum < 0) {
+        // The slot was emptied during the second the customer looked at it: it takes nothing and goes
+        // on as one whose slot was empty, to its next slot or, with nothing picked, past the cashier.
+        if (!role->crops.empty()) role->crops.pop_back();
+        if (p.shelfCrop) p.shelfCrop->dispatched = false;
+        moveNextPos();
+        return;
+    }
     const bool back = p.type == RolePosType::PickTop;
     setRotationAngles(back ? 0.f : 180.f);
     market_ui::setActive(fullBag, false);

@@ -15,15 +15,16 @@ void ApiErrorReaction::handle(const std::optional<NetError>& error) {
         else
             engine::logWarn("toast with no global controller: " + text);
     };
+    engine::logInfo("error: " + std::to_string(error->code) + "," + error->msg);
     if (error->code == static_cast<int>(NetworkError::AuthInvalid)) {
         toast("登录失效，请重新登录");
         if (global) global->logout();
-    } else if (error->code == static_cast<int>(NetworkError::NoNetwork)) {
-        toast("网络异常，请检查您的网络设置");
+    } else if (error->transport || error->code == static_cast<int>(NetworkError::NoNetwork)) {
+        // The transport's own text ("HTTP/1.1 500 …", "invalid response") is for the log only.
+        toast(kNetworkToast);
     } else if (!error->msg.empty()) {
         toast(error->msg);
     }
-    engine::logDebug("error: " + std::to_string(error->code) + "," + error->msg);
 }
 
 }  // namespace game

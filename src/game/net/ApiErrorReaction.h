@@ -7,6 +7,9 @@
 
 namespace game {
 
+// What the player reads for every failure below the server's envelope.
+inline constexpr const char* kNetworkToast = "网络异常，请检查您的网络设置";
+
 class ApiErrorReaction {
   public:
     static void handle(const std::optional<NetError>& error);

@@ -3,7 +3,6 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Settings.h"
 #include "game/net/NetworkManager.h"
-#include "game/platform/PlatformManager.h"
 
 namespace game {
 
@@ -25,7 +24,7 @@ std::string ApiUrls::baseUrl(protocol::ApiType type) {
         default:
             break;
     }
-    const AppInfo& info = PlatformManager::instance().appInfo;
+    const DeviceInfo& info = NetworkManager::deviceInfo();
     if (info.test_host.empty()) return "https://" + setting(dev ? "game_test_host" : "game_host");
     return dev ? info.test_host : info.product_host;
 }

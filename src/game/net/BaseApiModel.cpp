@@ -27,10 +27,10 @@ protocol::Json BaseApiModel::commonParams() const {
 
 std::string BaseApiModel::bodyText() const {
     const protocol::Json* dict = paramDict();
-    return dict ? protocol::encodeBody(*dict) : std::string();
+    return protocol::encodeBody(dict ? *dict : protocol::Json());
 }
 
-protocol::HeaderList BaseApiModel::authHeaders() const {
+protocol::HeaderList BaseApiModel::authHeaders(std::string_view body) const {
     engine::Engine* engine = engine::Engine::tryCurrent();
     if (!engine) {
         engine::logError("request signed without a running engine");
@@ -40,8 +40,7 @@ protocol::HeaderList BaseApiModel::authHeaders() const {
     if (key.empty()) engine::logWarn("no signing key set (sign_key): the server will refuse the request");
     const auto now = protocol::Clock::time_point(std::chrono::milliseconds(engine->clock().nowMillis()));
     const std::string trace = protocol::traceIdFromValue(engine->random().nextInt32());
-    return protocol::signatureHeaders(
-        key, protocol::encodeBody(paramDict() ? *paramDict() : protocol::Json()), now, trace);
+    return protocol::signatureHeaders(key, body, now, trace);
 }
 
 }  // namespace game

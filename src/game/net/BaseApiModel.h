@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/http/HttpRequest.h"
 #include "game/net/HttpMethod.h"
@@ -35,8 +36,9 @@ class BaseApiModel {
     virtual std::string requestPath() const { return {}; }
     virtual std::string requestUrlString() const { return baseUrlString() + requestPath(); }
     virtual protocol::HeaderList headers() const;
-    // Signs the parameters as they are now, with the present date and a fresh trace id.
-    virtual protocol::HeaderList authHeaders() const;
+    // The signature headers over exactly `body` (the bytes that go out), with the present date and a
+    // fresh trace id.
+    virtual protocol::HeaderList authHeaders(std::string_view body) const;
     virtual protocol::Json commonParams() const;
     // None when the model has no dictionary (then nothing but an empty body goes out).
     virtual const protocol::Json* paramDict() const = 0;
@@ -48,7 +50,8 @@ class BaseApiModel {
     virtual void onResponseData(std::optional<std::string> json, std::optional<NetError> error) = 0;
     virtual void handleError(const std::optional<NetError>& error) = 0;
 
-    // The body as sent: the parameters' compact JSON, `{}` without parameters.
+    // The body as sent: the parameters' compact JSON, `{}` without parameters. Throws
+    // protocol::BodyEncodingError when a parameter cannot be encoded (a string that is not UTF-8).
     std::string bodyText() const;
 
   private:

@@ -62,7 +62,7 @@ class GameApiModel : public BaseApiModel {
                 engine::logWarn(std::string("answer of ") + requestPath() +
                                 " is not an envelope: " + fault.what());
                 response.reset();
-                error = NetError(responseStatus, kInvalidResponse);
+                error = NetError::transportFailure(responseStatus, kInvalidResponse);
             }
         }
         if (callback) callback(std::move(response), error);

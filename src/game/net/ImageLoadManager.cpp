@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/http/HttpTransport.h"
+#include "engine/image/DecodeImage.h"
 #include "engine/image/Png.h"
 
 namespace game {
@@ -88,7 +89,7 @@ engine::Routine ImageLoadManager::loadRoutine(std::string url, std::string sourc
     if (errorText.empty()) {
         const std::string& body = request->body();
         const std::span bytes(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
-        picture = pictureDecoder() ? pictureDecoder()(bytes) : engine::decodePng(bytes);
+        picture = pictureDecoder() ? pictureDecoder()(bytes) : engine::decodeImage(bytes);
         if (!picture) errorText = "not a picture that can be read";
     }
     if (!picture) {

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/data/GameUtil.h"
+#include "game/data/NumberText.h"
 #include "game/data/StoreKeys.h"
 #include "game/frame/GameAsset.h"
 #include "game/frame/Global.h"
@@ -12,8 +13,6 @@
 #include "game/net/AutoSaleInfo.h"
 #include "game/net/GameRequests.h"
 #include "game/net/NetworkManager.h"
-#include "game/net/NumberText.h"
-#include "game/platform/PlatformManager.h"
 #include "protocol/records/GameInfos.h"
 
 namespace game {
@@ -23,10 +22,10 @@ protocol::UpgradeInfo NetworkExtension::upgradeInfo;
 
 namespace {
 
+// Every operation goes into the queue of the manager it was given; false when there is none.
 bool send(NetworkManager* manager, std::shared_ptr<BaseApiModel> model) {
-    if (!manager) manager = NetworkManager::Instance();
     if (!manager) {
-        engine::logWarn("request dropped: the request queue is gone");
+        engine::logWarn("request " + model->requestPath() + " dropped: no request queue");
         return false;
     }
     manager->addRequest(std::move(model));
@@ -38,10 +37,15 @@ void refreshMain(const protocol::GamePartInfo& info) {
 }
 
 const std::string& deviceId() {
-    return PlatformManager::instance().appInfo.device_id;
+    return NetworkManager::deviceInfo().device_id;
 }
 
 }  // namespace
+
+NetworkExtension::PlatformCalls& NetworkExtension::platformCalls() {
+    static PlatformCalls calls;
+    return calls;
+}
 
 RewardAdAccess& NetworkExtension::rewardAdAccess() {
     static RewardAdAccess access;
@@ -51,21 +55,6 @@ RewardAdAccess& NetworkExtension::rewardAdAccess() {
 std::function<void(const std::vector<protocol::ShelfStatuPtr>&)>& NetworkExtension::shelvesRebuilt() {
     static std::function<void(const std::vector<protocol::ShelfStatuPtr>&)> hook;
     return hook;
-}
-
-void NetworkExtension::fetchDrawSlogan(
-    NetworkManager* manager,
-    std::function<void(std::optional<std::vector<protocol::DrawSloganItem>>)> callback) {
-    const auto time = GameUtil::getPrefsValue<std::int64_t>(StoreKeys::lastFetchSloganTime, 0);
-    send(manager, GameRequests::drawSlogan(time, [callback](auto response, auto error) {
-             if (error || !response) {
-                 if (callback) callback(std::nullopt);
-                 return;
-             }
-             if (response->data.time > 0)
-                 GameUtil::savePrefsValue<std::int64_t>(StoreKeys::lastFetchSloganTime, response->data.time);
-             if (callback) callback(response->data.items);
-         }));
 }
 
 void NetworkExtension::drawFirst(NetworkManager* manager, const std::string& ecpmStr,
@@ -117,19 +106,6 @@ bool NetworkExtension::drawCash(NetworkManager* manager, protocol::DrawCashType 
     if (!send(manager, request)) return false;
     drawCashRequest = request;
     return true;
-}
-
-void NetworkExtension::updateFieldStatu(
-    NetworkManager* manager, int fieldIndex, protocol::PlantStatu statu, int cropIndex,
-    std::function<void(std::optional<protocol::GamePartInfo>, int)> callback) {
-    send(manager,
-         GameRequests::fieldUpdate(fieldIndex, cropIndex, statu, [callback](auto response, auto error) {
-             if (!callback) return;
-             if (error || !response)
-                 callback(std::nullopt, error ? error->code : 0);
-             else
-                 callback(response->data, 1);
-         }));
 }
 
 void NetworkExtension::userUpdate(NetworkManager* manager, protocol::ADEventType type, int money,
@@ -194,25 +170,31 @@ void NetworkExtension::videoPlayFinished(NetworkManager* manager, protocol::ADEv
 
 void NetworkExtension::refreshRewardAd(NetworkManager* manager, ADType) {
     const RewardAdInfo ad = rewardAdAccess().read ? rewardAdAccess().read() : RewardAdInfo{};
-    send(manager, GameRequests::changeAdID(
-                      ad.unitId, ad.ritId, NumberText::toFloat(ad.ecpm), [](auto response, auto error) {
-                          if (!error && response && rewardAdAccess().setUnitId)
-                              rewardAdAccess().setUnitId(response->data.video_ad);
-                          PlatformManager::instance().LoadGMoreAd(ADType::rewarded_video_ad);
-                      }));
+    send(manager, GameRequests::changeAdID(ad.unitId, ad.ritId, NumberText::toFloat(ad.ecpm),
+                                           [](auto response, auto error) {
+                                               if (!error && response && rewardAdAccess().setUnitId)
+                                                   rewardAdAccess().setUnitId(response->data.video_ad);
+                                               if (platformCalls().loadRewardedVideo)
+                                                   platformCalls().loadRewardedVideo();
+                                           }));
+}
+
+ApiCallback<protocol::NormalResult> NetworkExtension::countAddAnswer(
+    protocol::CountType type, std::function<void(protocol::GamePartInfoPtr)> callback) {
+    return [type, callback](auto response, auto error) {
+        if (error || !response) return;
+        if (Global::userModel && Global::userModel->gameInfos) {
+            protocol::GameInfos& infos = *Global::userModel->gameInfos;
+            if (type == protocol::CountType::ripeSoon) --infos.ripe_soon_times;
+            if (type == protocol::CountType::autoCashier) --infos.auto_cash_times;
+        }
+        if (callback) callback(response->data.user);
+    };
 }
 
 void NetworkExtension::countAdd(NetworkManager* manager, protocol::CountType type, int count,
                                 std::function<void(protocol::GamePartInfoPtr)> callback) {
-    send(manager, GameRequests::countAdd(type, count, [type, callback](auto response, auto error) {
-             if (error || !response) return;
-             if (Global::userModel && Global::userModel->gameInfos) {
-                 protocol::GameInfos& infos = *Global::userModel->gameInfos;
-                 if (type == protocol::CountType::ripeSoon) --infos.ripe_soon_times;
-                 if (type == protocol::CountType::autoCashier) --infos.auto_cash_times;
-             }
-             if (callback) callback(response->data.user);
-         }));
+    send(manager, GameRequests::countAdd(type, count, countAddAnswer(type, std::move(callback))));
 }
 
 void NetworkExtension::loadUserAgreement(NetworkManager* manager,
@@ -225,7 +207,7 @@ void NetworkExtension::loadUserAgreement(NetworkManager* manager,
 
 void NetworkExtension::checkAppAuditStatu(NetworkManager* manager) {
     send(manager, GameRequests::appAuditStatu(
-                      PlatformManager::instance().appInfo.version_name, [](auto response, auto error) {
+                      NetworkManager::deviceInfo().version_name, [](auto response, auto error) {
                           if (error || !response) return;
                           const protocol::UpgradeInfo& info = response->data.info;
                           GameUtil::savePrefsValue(StoreKeys::isAudit, info.check);
@@ -235,28 +217,9 @@ void NetworkExtension::checkAppAuditStatu(NetworkManager* manager) {
                           if (needRealName == 0) upgradeInfo.need_real_name = false;
                           engine::Engine* engine = engine::Engine::tryCurrent();
                           if (!engine || !engine->app().mobile) upgradeInfo.need_real_name = false;
-                          if (upgradeInfo.need_real_name) PlatformManager::instance().RealNamInit();
+                          if (upgradeInfo.need_real_name && platformCalls().realNameInit)
+                              platformCalls().realNameInit();
                       }));
-}
-
-void NetworkExtension::rolePay(NetworkManager* manager, const std::vector<int>& crops,
-                               std::function<void(std::optional<protocol::GamePartInfo>)> callback) {
-    if (!canPay) return;
-    canPay = false;
-    const bool queued =
-        send(manager, GameRequests::collectMoney(crops, [callback](auto response, auto error) {
-                 // The next payment may go whatever the callback does.
-                 struct Reopen {
-                     ~Reopen() { canPay = true; }
-                 } reopen;
-                 if (!callback) return;
-                 if (error || !response)
-                     callback(std::nullopt);
-                 else
-                     callback(response->data);
-             }));
-    // A payment that never went out must not block every later one.
-    if (!queued) canPay = true;
 }
 
 void NetworkExtension::showYuanbaoTip(NetworkManager* manager, int type,

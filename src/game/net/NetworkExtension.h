@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/net/GameRequests.h"
 #include "game/net/RewardAdInfo.h"
-#include "game/platform/AdTypes.h"
 #include "protocol/records/ADEventType.h"
 #include "protocol/records/CountType.h"
 #include "protocol/records/DateDiffTime.h"
@@ -25,21 +25,28 @@ namespace game {
 
 class NetworkManager;
 class BaseApiModel;
+// The advertising kinds of the native layer; only passed through here.
+enum class ADType : int;
 
 class NetworkExtension {
   public:
-    // False while a customer payment is in flight.
+    // False while a customer payment is in flight (the market's rolePay).
     static bool canPay;
     // The version information of the last audit-status answer.
     static protocol::UpgradeInfo upgradeInfo;
+
+    // What the operations ask of the native layer, installed by whoever wires the platform in; until
+    // then nothing happens.
+    struct PlatformCalls {
+        std::function<void()> loadRewardedVideo;  // load the next rewarded video
+        std::function<void()> realNameInit;       // start the native real-name verification
+    };
+    static PlatformCalls& platformCalls();
 
     // Installed by the advertising module (the rewarded-video slot) and the market (shelf redraws).
     static RewardAdAccess& rewardAdAccess();
     static std::function<void(const std::vector<protocol::ShelfStatuPtr>&)>& shelvesRebuilt();
 
-    static void fetchDrawSlogan(
-        NetworkManager* manager,
-        std::function<void(std::optional<std::vector<protocol::DrawSloganItem>>)> callback);
     static void drawFirst(NetworkManager* manager, const std::string& ecpmStr,
                           std::function<void(bool)> callback);
     // One cash-out at a time for the whole client: the cash-out pages and the main screen's automatic
@@ -48,9 +55,6 @@ class NetworkExtension {
     static bool drawCash(NetworkManager* manager, protocol::DrawCashType type, std::int64_t amountCents,
                          std::function<void(std::optional<protocol::GamePartInfo>)> callback);
     static bool drawCashInFlight();
-    static void updateFieldStatu(NetworkManager* manager, int fieldIndex, protocol::PlantStatu statu,
-                                 int cropIndex,
-                                 std::function<void(std::optional<protocol::GamePartInfo>, int)> callback);
     static void userUpdate(NetworkManager* manager, protocol::ADEventType type, int money,
                            std::function<void(const protocol::GamePartInfo&)> finished);
     static void showAutoSaleInfo(NetworkManager* manager, const protocol::DateDiffTime& timeSpan);
@@ -59,11 +63,13 @@ class NetworkExtension {
     static void refreshRewardAd(NetworkManager* manager, ADType type);
     static void countAdd(NetworkManager* manager, protocol::CountType type, int count,
                          std::function<void(protocol::GamePartInfoPtr)> callback);
+    // The answer handling of countAdd, for callers that queue the request themselves (the market):
+    // the offer counts drop after the server's success, then `callback` gets the user.
+    static ApiCallback<protocol::NormalResult> countAddAnswer(
+        protocol::CountType type, std::function<void(protocol::GamePartInfoPtr)> callback);
     static void loadUserAgreement(NetworkManager* manager,
                                   std::function<void(protocol::UserAgreementPtr)> callback);
     static void checkAppAuditStatu(NetworkManager* manager);
-    static void rolePay(NetworkManager* manager, const std::vector<int>& crops,
-                        std::function<void(std::optional<protocol::GamePartInfo>)> callback);
     static void showYuanbaoTip(NetworkManager* manager, int type,
                                std::function<void(const std::string&)> callback);
     static void configEnv();

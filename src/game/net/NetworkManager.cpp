@@ -1,6 +1,7 @@
 #include "game/net/NetworkManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -9,16 +10,25 @@
 #include "engine/asset/Reflect.h"
 #include "engine/core/Log.h"
 #include "engine/http/HttpTransport.h"
-#include "game/net/InstallFileName.h"
+#include "game/data/InstallFileName.h"
 #include "game/net/NetworkDownloader.h"
-#include "game/platform/PlatformManager.h"
-#include "game/platform/PlatformPaths.h"
+#include "protocol/wire/RequestBody.h"
 
 namespace game {
 
 bool NetworkManager::useDev = false;
 
 namespace {
+
+DeviceInfo& reportedDevice() {
+    static DeviceInfo info;
+    return info;
+}
+
+std::string& downloadFolderSetting() {
+    static std::string folder = ".";
+    return folder;
+}
 
 // Aborts a transfer when its waiting routine goes first, so no receive callback outlives its handler.
 struct AbortOnExit {
@@ -45,6 +55,18 @@ void guarded(const char* what, F&& run) {
 }  // namespace
 
 void NetworkManager::reflect(engine::Reflect<NetworkManager>&) {}
+
+void NetworkManager::setDeviceInfo(DeviceInfo info) {
+    reportedDevice() = std::move(info);
+}
+
+const DeviceInfo& NetworkManager::deviceInfo() {
+    return reportedDevice();
+}
+
+void NetworkManager::setDownloadFolder(std::string folder) {
+    downloadFolderSetting() = folder.empty() ? std::string(".") : std::move(folder);
+}
 
 void NetworkManager::addRequest(std::shared_ptr<BaseApiModel> requestModel) {
     if (!requestModel) return;
@@ -76,24 +98,48 @@ void NetworkManager::onDestroy() {
     directInFlight.clear();
 }
 
-std::shared_ptr<engine::HttpRequest> NetworkManager::start(BaseApiModel& model, const std::string& body) {
+std::shared_ptr<engine::HttpRequest> NetworkManager::start(BaseApiModel& model) {
     engine::HttpRequestSpec requestSpec;
     requestSpec.method = std::string(httpMethodName(model.httpMethod()));
     requestSpec.url = model.requestUrlString();
+    // Encoded once: what is signed is what is sent.
+    requestSpec.body = model.bodyText();
     handleWebRequest(model, requestSpec);
-    requestSpec.body = body;
     return engine::Engine::current().http().send(std::move(requestSpec));
+}
+
+void NetworkManager::failUnsent(BaseApiModel& model, const std::string& why) {
+    engine::logError(fmt::format("request {} not sent: {}", model.requestPath(), why));
+    guarded("answer handling",
+            [&] { model.onResponseData(std::nullopt, NetError::transportFailure(0, "not sent: " + why)); });
 }
 
 void NetworkManager::handleSendList() {
     if (sendList.empty()) return;
-    auto sending = std::move(sendList);
-    sendList.clear();
-    for (auto& model : sending) {
+    // A burst is spread over frames, oldest first: a bounded number of starts, and no more once the
+    // frame's budget is spent.
+    using SteadyClock = std::chrono::steady_clock;
+    const auto began = SteadyClock::now();
+    const auto budget = std::chrono::microseconds(startBudgetMicros);
+    std::size_t taken = 0;
+    std::vector<std::pair<std::shared_ptr<BaseApiModel>, std::string>> failed;
+    while (taken < sendList.size()) {
+        if (static_cast<int>(taken) >= maxStartsPerFrame) break;
+        if (static_cast<int>(receiveList.size()) >= maxInFlight) break;
+        if (static_cast<int>(taken) >= minStartsPerFrame && SteadyClock::now() - began >= budget) break;
+        std::shared_ptr<BaseApiModel> model = std::move(sendList[taken]);
+        ++taken;
         if (!model) continue;
-        model->request = start(*model, model->bodyText());
-        receiveList.push_back(std::move(model));
+        try {
+            model->request = start(*model);
+            receiveList.push_back(std::move(model));
+        } catch (const std::exception& error) {
+            failed.emplace_back(std::move(model), error.what());
+        }
     }
+    sendList.erase(sendList.begin(), sendList.begin() + static_cast<std::ptrdiff_t>(taken));
+    // Answered after the walk: a callback may queue new requests.
+    for (auto& [model, why] : failed) failUnsent(*model, why);
 }
 
 void NetworkManager::handleReceiveList() {
@@ -125,7 +171,7 @@ void NetworkManager::handleReceiveList() {
             }
             model->setRetryCount(model->retryCount() - 1);
             if (model->retryCount() <= 0)
-                model->onResponseData(std::nullopt, NetError(status, errorText));
+                model->onResponseData(std::nullopt, NetError::transportFailure(status, errorText));
             else
                 sendList.push_back(model);
         });
@@ -135,8 +181,8 @@ void NetworkManager::handleReceiveList() {
 void NetworkManager::handleWebRequest(const BaseApiModel& model, engine::HttpRequestSpec& request) const {
     request.timeoutSeconds = static_cast<float>(model.timeOut());
     for (auto& [name, value] : model.headers()) request.headers.push_back({name, value});
-    for (auto& [name, value] : model.authHeaders()) request.headers.push_back({name, value});
-    const AppInfo& info = PlatformManager::instance().appInfo;
+    for (auto& [name, value] : model.authHeaders(request.body)) request.headers.push_back({name, value});
+    const DeviceInfo& info = deviceInfo();
     request.headers.push_back({"X-Platform", "app"});
     request.headers.push_back({"api-ver", "2.0"});
     request.headers.push_back({"plat", "Android"});
@@ -149,7 +195,7 @@ void NetworkManager::handleWebRequest(const BaseApiModel& model, engine::HttpReq
 }
 
 std::string NetworkManager::defaultXCommonParamValue() {
-    const AppInfo& info = PlatformManager::instance().appInfo;
+    const DeviceInfo& info = deviceInfo();
     std::string resolution = "0*0";
     if (engine::Engine* engine = engine::Engine::tryCurrent()) {
         const engine::Vec2 pixels = engine->screenPixels();
@@ -178,8 +224,14 @@ void NetworkManager::sendDirect(std::shared_ptr<BaseApiModel> model, RawAnswer a
 }
 
 engine::Routine NetworkManager::directRoutine(std::shared_ptr<BaseApiModel> model, RawAnswer answer) {
-    const std::string body = model->paramDict() ? model->bodyText() : std::string();
-    std::shared_ptr<engine::HttpRequest> request = start(*model, body);
+    std::shared_ptr<engine::HttpRequest> request;
+    try {
+        request = start(*model);
+    } catch (const std::exception& error) {
+        engine::logError(fmt::format("request {} not sent: {}", model->requestPath(), error.what()));
+        guarded("answer handling", [&] { answer({}, 0, std::string("not sent: ") + error.what()); });
+        co_return;
+    }
     AbortOnExit guard(request);
     model->request = request;
     directInFlight.push_back(request);
@@ -201,7 +253,7 @@ void NetworkManager::download(const std::string& fileUrl, const std::string& fil
         if (onFailure) onFailure();
         return;
     }
-    const std::string path = (std::filesystem::path(PlatformPaths::downloadFolder()) / fileName).string();
+    const std::string path = (std::filesystem::path(downloadFolderSetting()) / fileName).string();
     engine::logDebug("[Download] path " + path);
     startRoutine(
         downloadRoutine(fileUrl, path, std::move(onProgress), std::move(onCompletion), std::move(onFailure)));

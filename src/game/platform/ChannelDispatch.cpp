@@ -5,12 +5,10 @@
 
 #include "engine/core/Log.h"
 #include "game/data/GameUtil.h"
+#include "game/data/NumberText.h"
 #include "game/data/StoreKeys.h"
 #include "game/frame/CrashReporter.h"
 #include "game/frame/Global.h"
-#include "game/net/NetworkExtension.h"
-#include "game/net/NetworkManager.h"
-#include "game/net/NumberText.h"
 #include "game/platform/PlatformManager.h"
 #include "protocol/records/DateDiffTime.h"
 #include "protocol/records/Record.h"
@@ -22,22 +20,38 @@ ChannelDispatch::Hooks& ChannelDispatch::hooks() {
     return installed;
 }
 
+namespace {
+
+// The error path: log, report, and never throw whatever the message holds.
+void reportFailure(Global& global, const std::string& jsonContent, const char* what) noexcept {
+    try {
+        engine::logError(jsonContent);
+        engine::logError(what);
+    } catch (...) {
+    }
+    if (CrashReporter* reporter = global.getComponent<CrashReporter>())
+        reporter->reportException(jsonContent, what);
+}
+
+}  // namespace
+
+void ChannelDispatch::publishAppInfo() {
+    if (hooks().appInfoChanged) hooks().appInfoChanged(PlatformManager::instance().appInfo);
+}
+
 void ChannelDispatch::channelCallback(Global& global, const std::string& jsonContent) {
     try {
         const ChannelRespModel model = protocol::parseRecord<ChannelRespModel>(jsonContent);
-        if (!apply(global, model)) return;
+        const bool dispatch = apply(global, model);
+        // What a message changed of the device stays changed, and the request layer hears of it.
+        publishAppInfo();
+        if (!dispatch) return;
         PlatformManager::ChannelAction action;
         if (PlatformManager::instance().takeChannelAction(model.type, action) && action) action(model);
     } catch (const std::exception& error) {
-        engine::logError(jsonContent);
-        engine::logError(error.what());
-        if (CrashReporter* reporter = global.getComponent<CrashReporter>())
-            reporter->reportException(jsonContent, error.what());
+        reportFailure(global, jsonContent, error.what());
     } catch (...) {
-        engine::logError(jsonContent);
-        engine::logError("unknown error");
-        if (CrashReporter* reporter = global.getComponent<CrashReporter>())
-            reporter->reportException(jsonContent, "unknown error");
+        reportFailure(global, jsonContent, "unknown error");
     }
 }
 
@@ -46,12 +60,12 @@ bool ChannelDispatch::apply(Global& global, const ChannelRespModel& model) {
     AppInfo& info = platform.appInfo;
     switch (model.type) {
         case PlatformChannelType::StageRegister: {
-            NetworkManager::useDev = model.data != "product";
+            if (hooks().serverEnvironment) hooks().serverEnvironment(model.data != "product");
             info = protocol::parseRecord<AppInfo>(model.data);
             info.resetNullValue();
-            NetworkManager::useDev = info.isDebug;
-            NetworkExtension::configEnv();
-            NetworkExtension::checkAppAuditStatu(NetworkManager::Instance());
+            if (hooks().serverEnvironment) hooks().serverEnvironment(info.isDebug);
+            publishAppInfo();
+            if (hooks().registered) hooks().registered();
             return true;
         }
         case PlatformChannelType::GetDeviceID:
@@ -77,9 +91,9 @@ bool ChannelDispatch::apply(Global& global, const ChannelRespModel& model) {
             }
             global.autoSaleDiffTimeModel.reset();
             if (report.days > 0 || report.hours > 0 || report.minutes >= 6) {
-                if (global.enterGameSuccess)
-                    NetworkExtension::showAutoSaleInfo(NetworkManager::Instance(), report);
-                else
+                if (global.enterGameSuccess) {
+                    if (hooks().showAutoSale) hooks().showAutoSale(report);
+                } else
                     global.autoSaleDiffTimeModel = std::make_shared<protocol::DateDiffTime>(report);
             }
             const std::int64_t launch = hooks().launchTime ? hooks().launchTime() : 0;

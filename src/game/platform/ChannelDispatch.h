@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "game/platform/AppInfo.h"
 #include "game/platform/ChannelRespModel.h"
+#include "protocol/records/DateDiffTime.h"
 
 namespace game {
 
@@ -14,16 +16,24 @@ class Global;
 
 class ChannelDispatch {
   public:
-    // What other modules plug in: advertising events, analytics and the status-bar height.
+    // What other modules plug in: advertising events, analytics, the status-bar height and the request
+    // layer (the server environment, the register answer's follow-ups, the takings while away, and
+    // the device information after every message).
     struct Hooks {
         std::function<void(Global&, const ChannelRespModel&)> adEvent;  // reward, interstitial, load start
         std::function<void(const std::string& event, std::int64_t time)> analytics;
         std::function<std::int64_t()> launchTime;
         std::function<void(int height)> statusBarHeight;
+        std::function<void(bool useDev)> serverEnvironment;  // true: the test servers
+        std::function<void()> registered;                    // the stored environment and the audit check
+        std::function<void(const protocol::DateDiffTime& away)> showAutoSale;
+        std::function<void(const AppInfo& info)> appInfoChanged;
     };
     static Hooks& hooks();
 
     static void channelCallback(Global& global, const std::string& jsonContent);
+    // Hands the device information as it stands now to whoever listens (the request layer).
+    static void publishAppInfo();
 
     ChannelDispatch() = delete;
 

@@ -16,7 +16,13 @@ class DesktopNativeLayer : public engine::NativeActivity {
     void call(const std::string& method, const std::vector<engine::NativeArg>& args) override;
     const std::vector<engine::NativeCall>& calls() const { return calls_; }
 
+    // The WeChat authorisation code of this client's data folder: made on first use and kept there, so
+    // one folder is always the same player and a fresh folder is a new one. Empty when it cannot be kept.
+    static std::string weChatCode(const std::string& dataDir);
+
   private:
+    void answerWeChatLogin();
+
     std::vector<engine::NativeCall> calls_;
     DesktopAdNetwork ads_;
 };

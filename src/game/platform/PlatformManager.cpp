@@ -7,8 +7,8 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "game/data/InstallFileName.h"
 #include "game/frame/Global.h"
-#include "game/net/InstallFileName.h"
 #include "game/platform/PlatformPaths.h"
 
 namespace game {

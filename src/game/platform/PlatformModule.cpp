@@ -1,8 +1,6 @@
 #include "game/platform/PlatformModule.h"
 
 #include "game/frame/Global.h"
-#include "game/net/NetworkExtension.h"
-#include "game/net/NetworkManager.h"
 #include "game/platform/ChannelDispatch.h"
 #include "game/platform/PlatformManager.h"
 
@@ -14,7 +12,6 @@ void PlatformModule::install() {
     hooks.channel = [](Global& global, const std::string& json) {
         ChannelDispatch::channelCallback(global, json);
     };
-    hooks.useDev = [] { return NetworkManager::useDev; };
 }
 
 void PlatformModule::reset() {
@@ -22,11 +19,6 @@ void PlatformModule::reset() {
     // advertising, analytics and market modules install theirs again from GameSession::begin.
     ChannelDispatch::hooks() = {};
     PlatformManager::adBridge() = {};
-    NetworkExtension::rewardAdAccess() = {};
-    NetworkExtension::shelvesRebuilt() = {};
-    NetworkManager::useDev = false;
-    NetworkExtension::canPay = true;
-    NetworkExtension::upgradeInfo = protocol::UpgradeInfo{};
 }
 
 }  // namespace game

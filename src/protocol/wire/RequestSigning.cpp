@@ -38,11 +38,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string encodeBody(const Json& params) {
-    if (params.is_null() || (params.is_object() && params.empty())) return "{}";
-    return params.dump();
-}
-
 std::string bodyMd5(std::string_view body) {
     if (body == "{}") return {};
     return engine::md5HexUpper(body);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/Json.h"
+#include "protocol/wire/RequestBody.h"
 
 namespace protocol {
 
@@ -21,10 +22,6 @@ inline constexpr std::string_view kSignatureMethod = "hmac-sha1";
 
 using Clock = std::chrono::system_clock;
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
-
-// The request body: the compact JSON of the parameter object in insertion order; `{}` for an empty or
-// absent dictionary.
-std::string encodeBody(const Json& params);
 
 // MD5 of the exact body bytes as 32 uppercase hex digits; empty text for the empty dictionary `{}`, so
 // the signed MD5 line of a request without parameters is empty.

@@ -1,5 +1,7 @@
 #include "server/app/ServerApp.h"
 
+#include "server/game/EventReport.h"
+
 #include <pthread.h>
 #include <signal.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -77,7 +79,7 @@ int runServer(const ServerAppOptions& options) {
         serviceOptions.localMode = settings.localMode;
         serviceOptions.fastFactor = options.fast ? 60 : 1;
         serviceOptions.devToken = settings.devToken;
-        serviceOptions.testVideoAdId = settings.testVideoAdId;
+        serviceOptions.adNetworkKey = settings.adNetworkKey;
         serviceOptions.versionInfo = folder.announcedVersion();
         serviceOptions.auditVersion = settings.auditVersion;
         serviceOptions.utcOffsetMinutes = settings.utcOffsetMinutes;
@@ -126,8 +128,8 @@ int printEvents(const std::filesystem::path& dataDir, const std::string& databas
         store->migrate();
         std::vector<EventRow> rows;
         store->transact([&rows](Storage& storage) { rows = storage.events(); });
-        for (const auto& row : rows)
-            std::cout << row.id << '\t' << row.receivedMs << '\t' << row.mid << '\t' << row.body << '\n';
+        folder.prepare();
+        std::cout << EventReport::format(rows, folder.settings().utcOffsetMinutes);
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "vegstall-server: " << error.what() << "\n";

@@ -87,6 +87,8 @@ Rules readRules(const Json& r) {
     rules.maxLevel = intOf(r, "max_level", at);
     rules.videoYuanbaoPerEcpm = numberOf(r, "video_yuanbao_per_ecpm", at);
     rules.videoYuanbaoMax = toCents(numberOf(r, "video_yuanbao_max", at));
+    rules.videoDailyCap = intOf(r, "video_daily_cap", at, 30, false);
+    if (rules.videoDailyCap < 0) throw ContentError(at + ".video_daily_cap is negative");
     rules.firstWithdraw = toCents(numberOf(r, "first_withdraw", at));
     rules.inviteActiveReward = toCents(numberOf(r, "invite_active_reward", at));
     rules.inviteVideoReward = toCents(numberOf(r, "invite_video_reward", at));

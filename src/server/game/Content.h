@@ -82,6 +82,7 @@ struct Rules {
     int maxLevel = 99;
     double videoYuanbaoPerEcpm = 0.001;
     Cents videoYuanbaoMax = 50;
+    int videoDailyCap = 30;  // videos paid per reward kind and player each day
     Cents firstWithdraw = 30;
     Cents inviteActiveReward = 100;
     Cents inviteVideoReward = 5;

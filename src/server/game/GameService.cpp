@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "protocol/wire/AdNetworkCallback.h"
 #include "protocol/wire/VersionText.h"
 #include "server/game/ApiError.h"
 #include "server/game/Cashout.h"
@@ -133,6 +134,47 @@ NetResponseData GameService::handle(const ServiceRequest& request) {
     } catch (const std::exception& error) {
         spdlog::error("failure in {}: {}", protocol::findApi(request.api)->name, error.what());
         return NetResponseData::failure(ErrorCode::Srv, "server failure", "服务器繁忙，请稍后再试");
+    }
+}
+
+GameService::AdNetworkAnswer GameService::adNetworkReport(const std::string& body,
+                                                          const std::string& signature) {
+    auto answer = [](int status, bool verified, const std::string& reason) {
+        Json j = Json::object();
+        j["is_verify"] = verified;
+        j["reason"] = reason;
+        return AdNetworkAnswer{status, j.dump()};
+    };
+    if (!protocol::verifyAdNetworkCallback(options_.adNetworkKey, body, signature)) {
+        spdlog::warn("ad network report refused: bad signature");
+        return answer(401, false, "signature");
+    }
+    const auto report = protocol::AdNetworkCallback::parse(body);
+    if (!report) return answer(400, false, "body");
+    const int kind = Progress::videoRewardKind(report->event);
+    const std::int64_t nowMs = now();
+    try {
+        AdNetworkAnswer result;
+        store_.transact([&](Storage& storage) {
+            try {
+                (void)storage.loadPlayer(report->userId);
+            } catch (const std::invalid_argument&) {
+                result = answer(404, false, "player");
+                return;
+            }
+            if (!storage.recordAdVerification(report->transId, report->userId, kind, nowMs)) {
+                const auto known = storage.findAdVerification(report->transId);
+                if (!known || known->mid != report->userId || known->event != kind) {
+                    result = answer(409, false, "transaction");
+                    return;
+                }
+            }
+            result = answer(200, true, "");
+        });
+        return result;
+    } catch (const DatabaseError& error) {
+        spdlog::error("storage failure recording an ad network report: {}", error.what());
+        return answer(503, false, "storage");
     }
 }
 

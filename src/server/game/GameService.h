@@ -35,6 +35,15 @@ class GameService {
 
     protocol::NetResponseData handle(const ServiceRequest& request);
 
+    // The ad network's server-to-server report of a play it verified, signed with its own key: the
+    // only thing that makes a video payable. Answers an HTTP status and a small JSON body; a repeated
+    // report of the same transaction is accepted again and records nothing new.
+    struct AdNetworkAnswer {
+        int status = 200;
+        std::string body;
+    };
+    AdNetworkAnswer adNetworkReport(const std::string& body, const std::string& signature);
+
     // Known only once the port is bound (call before serving): share links and the installer link point
     // at it.
     void setPublicBase(const std::string& baseUrl);

@@ -42,11 +42,12 @@ void requireFieldInUse(const PlayerTurn& turn, int index) {
 }
 
 // A growing crop may be taken as ripe once its time has passed (with a little tolerance for clocks),
-// at once during the tutorial and after a paid mature-at-once.
+// at once during the tutorial and after a paid mature-at-once. The tolerance runs at the growth speed:
+// with fast growth a real five seconds would pass crops of several game minutes as ripe at once.
 bool mayRipen(const PlayerTurn& turn, const FieldState& field) {
     if (field.ripeSoon || turn.state.tutorial) return true;
-    const std::int64_t tolerance =
-        static_cast<std::int64_t>(turn.content.rules().ripeToleranceSeconds) * 1000;
+    const std::int64_t tolerance = static_cast<std::int64_t>(turn.content.rules().ripeToleranceSeconds) *
+                                   1000 / std::max(1, turn.options.fastFactor);
     return turn.nowMs - field.plantTime + tolerance >= Market::growthMs(turn, field.cropIndex);
 }
 

@@ -194,6 +194,13 @@ Cents Progress::videoYuanbao(const PlayerTurn& turn, double ecpm) {
     return std::min(toCents(yuan), rules.videoYuanbaoMax);
 }
 
+int Progress::videoRewardKind(int event) {
+    constexpr int kGetMoreMoneyUnlock = 21, kGetMoreMoneyBuild = 22;
+    if (event == kSupplyMoneyUnlock) return kSupplyMoneyBuild;
+    if (event == kGetMoreMoneyUnlock || event == kGetMoreMoneyBuild) return kGetMoreMoney;
+    return event;
+}
+
 Json Progress::videoFinished(PlayerTurn& turn, const Params& params) {
     params.text("gromore_ad_id", 128);
     const std::string adId = params.text("ad_id", 128);
@@ -202,14 +209,25 @@ Json Progress::videoFinished(PlayerTurn& turn, const Params& params) {
     const int event = params.integer("event", 0, 1000);
     const std::string transId = params.text("trans_id", 128);
     auto& s = turn.state;
-    if (transId.empty()) {
-        // Only the desktop build's simulated videos come without a verification id.
-        if (!turn.options.localMode || turn.options.testVideoAdId.empty() ||
-            adId != turn.options.testVideoAdId)
-            throw ApiError(ErrorCode::RiskErr, "video without verification", "视频校验失败，不能获得奖励");
-    } else if (!turn.storage.useTransaction(transId, s.mid, turn.nowMs)) {
+    (void)adId;
+    if (!turn.canDrawCash())
+        throw ApiError(ErrorCode::StatusErr, "player may not cash out", "当前账号不能获得视频奖励");
+    // Only what the ad network reported for this player and this kind of reward can pay.
+    const std::optional<AdVerificationRow> verified =
+        transId.empty() ? std::nullopt : turn.storage.findAdVerification(transId);
+    if (!verified || verified->mid != s.mid || verified->event != videoRewardKind(event))
+        throw ApiError(ErrorCode::RiskErr, "video not verified by the ad network",
+                       "视频校验失败，不能获得奖励");
+    if (verified->used) throw ApiError(ErrorCode::Exist, "transaction id used before", "该视频奖励已发放");
+    if (turn.storage.adVerificationsUsed(s.mid, verified->event, turn.day) >=
+        turn.content.rules().videoDailyCap)
+        throw ApiError(ErrorCode::CountExceedErr, "daily video cap reached",
+                       "今日视频奖励次数已用完，明日再来~");
+    const bool fixedAmount = event == kBlessBag || event == kSupplyMoneyBuild || event == kGetMoreMoney;
+    if (fixedAmount && money != turn.content.videoMoney())
+        throw ApiError(ErrorCode::Para, "video amount differs from the configured one", "参数错误");
+    if (!turn.storage.useAdVerification(transId, turn.day, turn.nowMs))
         throw ApiError(ErrorCode::Exist, "transaction id used before", "该视频奖励已发放");
-    }
 
     Cents pay = 0;
     const char* reason = "video";  // booked apart where the audit checks the payment against its source
@@ -217,7 +235,7 @@ Json Progress::videoFinished(PlayerTurn& turn, const Params& params) {
         case kBlessBag:
         case kSupplyMoneyBuild:
         case kGetMoreMoney:
-            pay = std::min<Cents>(money, turn.content.videoMoney()) * 100;
+            pay = static_cast<Cents>(turn.content.videoMoney()) * 100;
             break;
         case kAutoSell:
             // The doubled takings: every yuan of the sale pays twice, and that part of the sale is done.

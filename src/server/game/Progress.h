@@ -16,7 +16,10 @@ class Progress {
     static protocol::Json taskList(PlayerTurn& turn, const Params& params);
     static protocol::Json taskUpdate(PlayerTurn& turn, const Params& params);
     static protocol::Json unreceivedCount(PlayerTurn& turn);
+    // Pays a video the ad network verified for this player and reward kind, once, within the day's cap.
     static protocol::Json videoFinished(PlayerTurn& turn, const Params& params);
+    // The reward kind of a video's event: the unlock variants count as their build kin.
+    static int videoRewardKind(int event);
     static protocol::Json userUpdate(PlayerTurn& turn, const Params& params);
     static protocol::Json changeAdId(PlayerTurn& turn, const Params& params);
     static protocol::Json yuanbaoTip(PlayerTurn& turn, const Params& params);

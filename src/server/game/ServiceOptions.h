@@ -11,13 +11,13 @@ namespace server {
 
 // How one server instance runs; filled from the data folder's settings and the command line.
 struct ServiceOptions {
-    // Local mode: WeChat codes are not verified (each code is one player) and the desktop build's
-    // simulated videos are paid; never on for a public server.
+    // Local mode: WeChat codes are not verified (each code is one player); never on for a public server.
     bool localMode = true;
     // Growth and away-time rules run this many times faster (the --fast switch).
     int fastFactor = 1;
     std::string devToken;
-    std::string testVideoAdId;
+    // The key the ad network signs its reports of verified plays with; empty refuses every report.
+    std::string adNetworkKey;
     // The version record answered by the upgrade and audit operations.
     protocol::Json versionInfo = protocol::Json::object();
     std::string auditVersion;

@@ -1,5 +1,7 @@
 #include "server/net/HttpFrontEnd.h"
 
+#include "protocol/wire/AdNetworkCallback.h"
+
 #include "server/net/HttpSession.h"
 
 #include <spdlog/spdlog.h>
@@ -340,6 +342,12 @@ HttpReply HttpFrontEnd::answerPost(const Request& request) {
 HttpFrontEnd::Answer HttpFrontEnd::handlePost(
     const std::string& path, const std::string& body,
     const std::function<std::optional<std::string>(std::string_view)>& header) {
+    if (path == protocol::kAdNetworkCallbackPath) {
+        if (body.size() > options_.maxBodyBytes) return {413, R"({"is_verify":false,"reason":"body"})"};
+        const auto answer =
+            service_.adNetworkReport(body, header(protocol::kAdNetworkSignatureHeader).value_or(""));
+        return {answer.status, answer.body};
+    }
     const auto* entry = route(path);
     if (!entry) return {404, refusal(ErrorCode::NotExist, "no such operation", "请求的服务不存在")};
     if (body.size() > options_.maxBodyBytes)

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "protocol/wire/AdNetworkCallback.h"
 #include "protocol/wire/VersionText.h"
 
 #include "server/game/Accounts.h"
@@ -118,6 +119,7 @@ void DataFolder::createSettings() {
     settings_.crashTestAppId = Accounts::randomText(10, kHexDigits);
     settings_.testVideoAdId = "9" + Accounts::randomText(8, kDigits);
     settings_.testInsertAdId = "8" + Accounts::randomText(8, kDigits);
+    settings_.adNetworkKey = Accounts::randomText(32, kKeyAlphabet);
     settings_.localMode = true;
     Json version = Json::object();
     version["download_url"] = "";
@@ -136,6 +138,7 @@ void DataFolder::createSettings() {
     j["crash_test_app_id"] = settings_.crashTestAppId;
     j["test_video_ad_id"] = settings_.testVideoAdId;
     j["test_insert_ad_id"] = settings_.testInsertAdId;
+    j["ad_network_key"] = settings_.adNetworkKey;
     j["local_mode"] = settings_.localMode;
     j["audit_version"] = settings_.auditVersion;
     j["version"] = settings_.version;
@@ -153,6 +156,17 @@ void DataFolder::loadSettings() {
     settings_.testVideoAdId = textMember(j, "test_video_ad_id", file);
     settings_.testInsertAdId = textMember(j, "test_insert_ad_id", file);
     if (settings_.signKey.size() != 32) throw SetupError(file.string() + ": sign_key must be 32 characters");
+    if (const auto it = j.find("ad_network_key"); it != j.end()) {
+        if (!it->is_string() || it->get<std::string>().size() != 32)
+            throw SetupError(file.string() + ": ad_network_key must be 32 characters");
+        settings_.adNetworkKey = it->get<std::string>();
+    } else {
+        // A folder made before the ad network reported plays: its key is added, nothing else changes.
+        settings_.adNetworkKey = Accounts::randomText(32, kKeyAlphabet);
+        Json updated = j;
+        updated["ad_network_key"] = settings_.adNetworkKey;
+        writeFileAtomically(file, updated.dump(2) + "\n", true);
+    }
     if (const auto it = j.find("local_mode"); it != j.end()) {
         if (!it->is_boolean()) throw SetupError(file.string() + ": local_mode is not true or false");
         settings_.localMode = it->get<bool>();
@@ -189,6 +203,9 @@ void DataFolder::writeClientSettings(int port) const {
     j["native_activity_class"] = "com.vegstall.game.MainActivity";
     j["test_video_ad_id"] = settings_.testVideoAdId;
     j["test_insert_ad_id"] = settings_.testInsertAdId;
+    // The desktop build stands in for the ad network too, so it reports plays with the network's key.
+    j["ad_network_callback_url"] = "https://" + host + std::string(protocol::kAdNetworkCallbackPath);
+    j["ad_network_callback_key"] = settings_.adNetworkKey;
     j["product_name"] = "菜市场";
     writeFileAtomically(clientSettingsFile(), j.dump(2) + "\n", true);
 }

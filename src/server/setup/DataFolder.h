@@ -23,6 +23,8 @@ struct ServerSettings {
     std::string crashTestAppId;
     std::string testVideoAdId;
     std::string testInsertAdId;
+    // The ad network signs its reports of verified plays with this key (never the app's sign_key).
+    std::string adNetworkKey;
     bool localMode = true;
     std::string auditVersion;
     // Minutes east of UTC at which the daily counters renew; none: the machine's zone.

@@ -124,6 +124,23 @@ const Migration kMigrations[] = {
     // What every process must answer alike and no single data folder owns: the announced installer.
     {R"(CREATE TABLE shared_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL);)",
      R"(CREATE TABLE shared_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL);)"},
+    // Plays the ad network verified, reported server to server; a reward uses one up.
+    {R"(CREATE TABLE ad_verifications (
+         trans_id TEXT PRIMARY KEY,
+         mid INTEGER NOT NULL,
+         event INTEGER NOT NULL,
+         verified_ms INTEGER NOT NULL,
+         used_day INTEGER,
+         used_ms INTEGER);
+       CREATE INDEX ad_verifications_used ON ad_verifications(mid, event, used_day);)",
+     R"(CREATE TABLE ad_verifications (
+         trans_id TEXT PRIMARY KEY,
+         mid BIGINT NOT NULL,
+         event BIGINT NOT NULL,
+         verified_ms BIGINT NOT NULL,
+         used_day BIGINT,
+         used_ms BIGINT);
+       CREATE INDEX ad_verifications_used ON ad_verifications(mid, event, used_day);)"},
 };
 
 }  // namespace
@@ -278,12 +295,41 @@ void Storage::pruneTraces(std::int64_t olderThanMs) {
     erase->bind(1, olderThanMs).run();
 }
 
-bool Storage::useTransaction(const std::string& transId, std::int64_t mid, std::int64_t nowMs) {
+bool Storage::recordAdVerification(const std::string& transId, std::int64_t mid, int event,
+                                   std::int64_t nowMs) {
     auto insert = prepared(
-        "INSERT INTO video_transactions(trans_id, mid, time_ms) VALUES($1, $2, $3) ON CONFLICT DO NOTHING "
-        "RETURNING 1");
-    insert->bind(1, transId).bind(2, mid).bind(3, nowMs);
+        "INSERT INTO ad_verifications(trans_id, mid, event, verified_ms) VALUES($1, $2, $3, $4) "
+        "ON CONFLICT DO NOTHING RETURNING 1");
+    insert->bind(1, transId).bind(2, mid).bind(3, event).bind(4, nowMs);
     return insert->step();
+}
+
+std::optional<AdVerificationRow> Storage::findAdVerification(const std::string& transId) {
+    auto query = prepared("SELECT mid, event, used_ms FROM ad_verifications WHERE trans_id = $1");
+    query->bind(1, transId);
+    if (!query->step()) return std::nullopt;
+    AdVerificationRow row;
+    row.transId = transId;
+    row.mid = query->columnInt(0);
+    row.event = static_cast<int>(query->columnInt(1));
+    row.used = !query->columnIsNull(2);
+    return row;
+}
+
+bool Storage::useAdVerification(const std::string& transId, std::int64_t day, std::int64_t nowMs) {
+    // Conditional on "not used yet", so two requests racing on one transaction cannot both pay.
+    auto update = prepared(
+        "UPDATE ad_verifications SET used_day = $1, used_ms = $2 WHERE trans_id = $3 AND used_ms IS NULL "
+        "RETURNING 1");
+    update->bind(1, day).bind(2, nowMs).bind(3, transId);
+    return update->step();
+}
+
+int Storage::adVerificationsUsed(std::int64_t mid, int event, std::int64_t day) {
+    auto query =
+        prepared("SELECT COUNT(*) FROM ad_verifications WHERE mid = $1 AND event = $2 AND used_day = $3");
+    query->bind(1, mid).bind(2, event).bind(3, day);
+    return query->step() ? static_cast<int>(query->columnInt(0)) : 0;
 }
 
 void Storage::addWithdrawal(const WithdrawalRow& row) {

@@ -23,6 +23,13 @@ struct WithdrawalRow {
     std::string image;
 };
 
+struct AdVerificationRow {
+    std::string transId;
+    std::int64_t mid = 0;
+    int event = 0;  // the video's reward kind
+    bool used = false;
+};
+
 struct EventRow {
     std::int64_t id = 0;
     std::int64_t receivedMs = 0;
@@ -62,8 +69,13 @@ class Storage {
                      std::int64_t nowMs);
     void pruneTraces(std::int64_t olderThanMs);
 
-    // False when the transaction id was used before.
-    bool useTransaction(const std::string& transId, std::int64_t mid, std::int64_t nowMs);
+    // A play the ad network verified; false when it reported this transaction before.
+    bool recordAdVerification(const std::string& transId, std::int64_t mid, int event, std::int64_t nowMs);
+    std::optional<AdVerificationRow> findAdVerification(const std::string& transId);
+    // Marks the verification paid; false when it was paid already (by a concurrent duplicate).
+    bool useAdVerification(const std::string& transId, std::int64_t day, std::int64_t nowMs);
+    // Verifications of the player and reward kind paid on `day`.
+    int adVerificationsUsed(std::int64_t mid, int event, std::int64_t day);
 
     void addWithdrawal(const WithdrawalRow& row);
     std::vector<WithdrawalRow> withdrawals(std::int64_t mid, const std::vector<int>& types);

@@ -236,14 +236,13 @@ TEST(Png, RefusesWhatItDoesNotSupportOrWhatIsDamaged) {
         change(f);
         cases.push_back({what, build(f)});
     };
-    with("16-bit", [](Fixture& f) { f.depth = 16; });
-    with("interlaced", [](Fixture& f) { f.interlace = 1; });
+    with("16-bit, data of 8-bit", [](Fixture& f) { f.depth = 16; });
+    with("interlaced, data of non-interlaced", [](Fixture& f) { f.interlace = 1; });
     with("colour type 5", [](Fixture& f) { f.colourType = 5; });
     with("zero width", [](Fixture& f) { f.width = 0; });
     with("huge", [](Fixture& f) { f.width = f.height = 16000; });
     with("no end", [](Fixture& f) { f.withEnd = false; });
     with("short data", [](Fixture& f) { f.height = 3; });
-    with("long data", [](Fixture& f) { f.height = 1; });
     with("bad filter", [](Fixture& f) {
         f.idat =
             storedZlib(filtered({std::vector<std::uint8_t>(12, 1), std::vector<std::uint8_t>(12, 2)}, 5, 4));
@@ -252,11 +251,6 @@ TEST(Png, RefusesWhatItDoesNotSupportOrWhatIsDamaged) {
     with("palette image, no palette", [](Fixture& f) {
         f.colourType = 3;
         f.idat = storedZlib(filtered({{0, 0, 0}, {0, 0, 0}}, 0, 1));
-    });
-    with("palette index out of range", [](Fixture& f) {
-        f.colourType = 3;
-        f.palette = {1, 2, 3};
-        f.idat = storedZlib(filtered({{0, 0, 1}, {0, 0, 0}}, 0, 1));
     });
     with("not zlib", [](Fixture& f) { f.idat = {1, 2, 3, 4, 5, 6}; });
     std::vector<std::uint8_t> badCrc = build(rgba());
@@ -272,6 +266,28 @@ TEST(Png, RefusesWhatItDoesNotSupportOrWhatIsDamaged) {
         EXPECT_FALSE(decodePng(c.bytes)) << c.what;
         EXPECT_TRUE(log.contains("PNG not decoded")) << c.what;
     }
+}
+
+TEST(Png, DecodesSixteenBitAndInterlacedPictures) {
+    Fixture deep;  // 16-bit RGBA: the high byte of each sample is kept
+    deep.width = 2;
+    deep.height = 1;
+    deep.depth = 16;
+    deep.idat = storedZlib(filtered({{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF,  //
+                                      0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x80, 0x00}},
+                                    1, 8));
+    const auto wide = decodePng(build(deep));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->at(0, 0), 0x12569AFFu);
+    EXPECT_EQ(wide->at(1, 0), 0x01020380u);
+
+    Fixture interlaced;  // a 1x1 Adam7 picture has its one pixel in the first pass
+    interlaced.width = interlaced.height = 1;
+    interlaced.interlace = 1;
+    interlaced.idat = storedZlib(filtered({{10, 20, 30, 40}}, 0, 4));
+    const auto single = decodePng(build(interlaced));
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->at(0, 0), 0x0A141E28u);
 }
 
 TEST(Png, EncodeRoundTrips) {

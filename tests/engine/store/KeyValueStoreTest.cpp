@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -206,6 +208,45 @@ TEST_F(KeyValueStoreFile, UnusablePathFallsBackToMemory) {
     EXPECT_EQ(store->getInt("k"), 1);
     EXPECT_TRUE(log.contains("unusable"));
     EXPECT_TRUE(fs::is_directory(path_));  // nothing was deleted to make room
+}
+
+TEST_F(KeyValueStoreFile, AWriteToALockedFileReportsFailureAndChangesNothing) {
+    auto store = KeyValueStore::open(path_);
+    ASSERT_FALSE(store->inMemory());
+    ASSERT_TRUE(store->setInt("k", 1));
+    // Another process holds the write lock (a second app instance, a backup tool).
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    EXPECT_FALSE(store->setInt("k", 2));
+    EXPECT_FALSE(store->setString("s", "x"));
+    EXPECT_FALSE(store->setFloat("f", 1.5f));
+    EXPECT_FALSE(store->removeKey("k"));
+    EXPECT_FALSE(store->removeAll());
+    EXPECT_TRUE(log.contains("cannot write"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(store->getInt("k"), 1) << "the failed writes changed nothing";
+    EXPECT_TRUE(store->setInt("k", 3)) << "writes succeed again once the lock is gone";
+}
+
+TEST_F(KeyValueStoreFile, AWriteToAReadOnlyFileReportsFailure) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop root; the locked-file case covers this path";
+    {
+        auto store = KeyValueStore::open(path_);
+        ASSERT_TRUE(store->setInt("k", 1));
+        store->flush();
+    }
+    fs::remove(path_ + "-wal");
+    fs::remove(path_ + "-shm");
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto store = KeyValueStore::open(path_);
+    LogCapture log;
+    EXPECT_FALSE(store->setInt("k", 2));
+    EXPECT_FALSE(store->removeKey("k"));
+    fs::permissions(path_, fs::perms::owner_all);
 }
 
 }  // namespace

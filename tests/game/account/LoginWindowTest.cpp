@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/ui/Image.h"
 #include "game/account/LoginFixture.h"
 #include "game/frame/Global.h"
@@ -215,4 +217,33 @@ TEST(LoginPage, HiddenEntriesSplashAndAgreementLinks) {
     ASSERT_TRUE(f.app.tap("TopCanvas/LoginWindow/DeveloperEntry"));
     f.app.frame();
     EXPECT_EQ(switchPages(), 1) << "the eleventh tap starts a new count";
+}
+
+TEST(LoginPage, TheStateAnswerBuildsTheShelfSlotsSoTheFirstCustomerFindsTheStock) {
+    // Both front shelves full, as the server stores them; only the real login answer builds the slots.
+    std::ifstream file(std::string(VEGSTALL_ASSET_DIR) + "/content/game_config.json");
+    const Json config = Json::parse(file);
+    const Json fullShelf = Json::array({1, 1, 2, 2, 1, 1, 2, 2});
+    Json infos = kInfos;
+    infos["shelf"] = Json::array({Json{{"index", 0}, {"unlock_max", 0}, {"use", 0}, {"crops", fullShelf}},
+                                  Json{{"index", 1}, {"unlock_max", 0}, {"use", 0}, {"crops", fullShelf}}});
+    LoginFixture f;
+    f.consentAndLogin();
+    ASSERT_EQ(f.answerAll("/user/refresh", ok(userJson("fresh-token", 0))), 1);
+    f.app.frames(2);
+    f.answerAll("/config/get", ok(config));
+    f.answerAll("/game/info", ok(infos));
+    f.app.frames(60);
+    ASSERT_NE(f.app.node("GameMain"), nullptr);
+    ASSERT_TRUE(Global::userModel && Global::userModel->gameInfos);
+    for (const auto& shelf : Global::userModel->gameInfos->shelf) {
+        ASSERT_TRUE(shelf);
+        EXPECT_EQ(shelf->shelfCrops.size(), 8u) << "shelf " << shelf->index;
+    }
+    int picks = 0;
+    for (int i = 0; i < 40 * 50 && picks == 0; ++i) {
+        f.app.frame();
+        picks = f.sentTo("/shelf/update");
+    }
+    EXPECT_GT(picks, 0) << "a customer picks from the stocked stall";
 }

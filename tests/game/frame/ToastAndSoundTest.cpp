@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -14,28 +15,48 @@ using testkit::TestApp;
 
 namespace {
 
-std::vector<std::string> shownTips(TestApp& app, double seconds) {
+// Every showing of a message, in order: a showing starts when the window appears or its animation
+// starts again, so a text shown twice in a row counts twice.
+struct ToastWatch {
     std::vector<std::string> shown;
-    for (int i = 0; i < static_cast<int>(seconds * 50); ++i) {
-        app.frame();
-        auto* label = app.find<engine::Label>("TopCanvas/TipWindow/ToastBg/Toast");
-        if (label && (shown.empty() || shown.back() != label->text())) shown.push_back(label->text());
+    bool wasShowing = false;
+    float lastTime = 0;
+
+    void run(TestApp& app, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 50); ++i) {
+            app.frame();
+            look(app);
+        }
     }
-    return shown;
-}
+    void look(TestApp& app) {
+        auto* label = app.find<engine::Label>("TopCanvas/TipWindow/ToastBg/Toast");
+        auto* animator = app.find<engine::Animator>("TopCanvas/TipWindow");
+        if (!label || !animator) {
+            wasShowing = false;
+            return;
+        }
+        const float time = animator->stateTime();
+        if (!wasShowing || time < lastTime) shown.push_back(label->text());
+        wasShowing = true;
+        lastTime = time;
+    }
+};
 
 TEST(ToastQueue, ShowsMessagesOneAfterAnotherAndIgnoresTheTextOnScreen) {
     TestApp app;
     app.boot();
     Global& global = *Global::instance();
+    ToastWatch watch;
     global.showToast("甲", false);
+    watch.look(app);
     global.showToast("甲", false);  // on screen now: ignored
     global.showToast("乙", false);
-    std::vector<std::string> shown = shownTips(app, 2);  // 甲 ends after 1.6 s, 乙 is on screen
-    global.showToast("甲", false);                       // not on screen any more: queued again
-    for (auto& tip : shownTips(app, 6))
-        if (tip != shown.back()) shown.push_back(tip);
-    EXPECT_EQ(shown, (std::vector<std::string>{"甲", "乙", "甲"}));
+    watch.run(app, 2);              // 甲 ends after 1.6 s, 乙 is on screen
+    global.showToast("乙", false);  // on screen now: ignored
+    global.showToast("甲", false);  // not on screen any more: queued again...
+    global.showToast("甲", false);  // ...and a text equal to a queued one is queued again
+    watch.run(app, 8);
+    EXPECT_EQ(watch.shown, (std::vector<std::string>{"甲", "乙", "甲", "甲"}));
     EXPECT_EQ(app.node("TipWindow"), nullptr) << "the idle window goes back to the pool";
     global.showToast("丙", false);
     EXPECT_NE(app.node("TipWindow"), nullptr);

@@ -149,6 +149,12 @@ TEST(MainScreen, TheUnlockLineNamesTheNextFacilityOrTheWaitingReward) {
     EXPECT_EQ(f.text("Top/Cash/CashLabel"), "150") << "the collected reward is shown at once";
 }
 
+TEST(MainScreen, AFractionalUnlockRewardKeepsItsFraction) {
+    MainScreenFixture f;
+    f.screen()->unlockPropAction(nullptr, nullptr, unlockAnswer(12.5f));
+    EXPECT_EQ(f.text("UnlockGuide/UnlockLabel"), "12.5<#EB5C41>领取");
+}
+
 TEST(MainScreen, ARedPacketTierIsWithdrawnOnceItsConditionsHold) {
     Json infos = maintest::defaultInfos();
     infos["red_packet"] =
@@ -206,4 +212,74 @@ TEST(MainScreen, UnlockEffectsWaitForTheLastDialogAndTheFingerFindsTheNextAction
     f.screen()->handlerUnlockAction();
     f.app.frames(3);
     EXPECT_EQ(f.sentTo("/shelf/update"), 1) << "each waiting unlock plays once";
+}
+
+TEST(MainScreen, ThePaidVideoOfTheMatureAtOnceButtonCountsTheUseAndRipensTheFields) {
+    Json infos = maintest::defaultInfos();
+    for (auto& field : infos["field"]) {
+        field["status"] = 1;  // growing
+        field["crop_index"] = 0;
+        field["plant_time"] = 1766455200000;
+    }
+    MainScreenFixture f(logintest::userJson("tok"), infos);
+    game::PageCallback dialogAnswer;
+    game::PageHandlers::instance().setConfigure(
+        game::GameAsset::AlertMatureFast,
+        [&](engine::Node&, const game::PageParam&, const game::PageCallback& callback) {
+            dialogAnswer = callback;
+        });
+    f.screen()->matureImmediately();
+    ASSERT_TRUE(dialogAnswer);
+    f.app.frames(2);
+    const int fieldUpdates = f.sentTo("/plant/update");
+    dialogAnswer(std::any(protocol::ADEventType::BlessBag));
+    f.app.frames(2);
+    EXPECT_EQ(f.sentTo("/count/add"), 0) << "another video's answer does nothing";
+    dialogAnswer(std::any(protocol::ADEventType::RipeSoon));
+    f.app.frames(2);
+    EXPECT_EQ(f.sentTo("/count/add"), 1);
+    EXPECT_EQ(f.sentTo("/plant/update") - fieldUpdates, 2) << "both growing fields ripen";
+    game::PageHandlers::instance().setConfigure(game::GameAsset::AlertMatureFast, {});
+}
+
+TEST(MainScreen, TheFingerFollowsTheFirstConditionThatHoldsAndHidesWhenNoneDoes) {
+    struct Case {
+        const char* name;
+        int fieldStatus;  // of field 1: 0 empty, 1 growing
+        Json guide;       // the next facility to unlock, none when everything is unlocked
+        const char* at;   // where the finger stays: "field", "line" or nullptr (hidden)
+    };
+    const Json street = Json{{"info", Json{{"type_index", 3}, {"name", "石板街"}}}};
+    const Case cases[] = {
+        {"an empty field comes first", 0, street, "field"},
+        {"planted: the unlock line", 1, street, "line"},
+        {"planted and all unlocked: hidden", 1, Json::object(), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json infos = maintest::defaultInfos();
+        infos["field"][0]["status"] = 1;
+        infos["field"][1]["status"] = c.fieldStatus;
+        infos["shelf"][0]["crops"] = Json::array();  // no customer comes to the cashier
+        MainScreenFixture f(logintest::userJson("tok"), infos);
+        f.answers["/facility/guide"] = logintest::ok(c.guide);
+        f.screen()->refreshUnlockInfo();
+        f.app.frames(4);
+        engine::Node* field = f.app.node("GameMain/MainBgCanvas/Market/Fields/Field1");
+        engine::Node* line = f.app.node("GameMain/MainCanvas/MainSafe/UnlockGuide");
+        ASSERT_TRUE(field && line);
+        for (int step = 0; step < 5; ++step) {
+            f.app.advance(2.1);
+            engine::Node* finger = f.app.node("GameMain/MainCanvas/HandGuide");
+            if (!c.at) {
+                EXPECT_EQ(finger, nullptr) << "step " << step;
+                continue;
+            }
+            ASSERT_NE(finger, nullptr) << "step " << step;
+            engine::Node* target = std::string(c.at) == "field" ? field : line;
+            EXPECT_LT((finger->worldPosition().xy() - target->worldPosition().xy()).length(), 200.f)
+                << "step " << step << " finger at " << finger->worldPosition().x << ","
+                << finger->worldPosition().y;
+        }
+    }
 }

@@ -108,3 +108,23 @@ TEST(Arrivals, DuringTheTutorialEveryVisitorTakesOneCrop) {
 }
 
 }  // namespace
+
+TEST(Arrivals, IntervalsBelowOneAreClampedWithALogLineAndNeverCallVisitorsWithoutEnd) {
+    MarketFixture m;
+    m.config().customer = {1, 1, 2, 1};
+    m.config().stranger.full_interval = 0;  // absent in the configuration
+    m.config().stranger.few_interval = -3;
+    m.config().thief.interval = 0;
+    m.setShelf(0, kFull);
+    m.setShelf(1, kFull);
+    m.open();
+    for (const char* member : {"stranger.full_interval", "stranger.few_interval", "thief.interval"})
+        EXPECT_TRUE(m.app().log().contains(member)) << member;
+    EXPECT_EQ(m.config().thief.interval, 1);
+    EXPECT_EQ(m.config().stranger.full_interval, 1);
+    m.prop().callCustomer(RoleType::customer, false);
+    // An interval of 1: each self-arriving customer brings one thief and one passer-by, and no more.
+    EXPECT_EQ(countKind(m, RoleType::customer), 1);
+    EXPECT_EQ(countKind(m, RoleType::thief), 1);
+    EXPECT_EQ(countKind(m, RoleType::passer), 1);
+}

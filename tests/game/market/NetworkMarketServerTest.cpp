@@ -2,6 +2,7 @@
 
 #include "game/market/NetworkMarketServer.h"
 #include "game/net/NetFixture.h"
+#include "game/net/NetworkExtension.h"
 
 namespace {
 
@@ -80,6 +81,50 @@ TEST_F(NetworkMarketServerTest, AnswersAndRefusalsReachTheMarketInItsOwnForm) {
     app.frames(2);
     answer({200, "<html>oops</html>", ""});
     EXPECT_TRUE(called);
+}
+
+TEST_F(NetworkMarketServerTest, ASecondPaymentWhileOneIsInFlightIsDroppedAndEveryAnswerReopens) {
+    game::NetworkMarketServer server;
+    std::vector<protocol::GamePartInfoPtr> first, second;
+    server.rolePay({3, 4}, [&](auto info, int) { first.push_back(info); });
+    server.rolePay({5}, [&](auto info, int) { second.push_back(info); });
+    app.frame();
+    ASSERT_EQ(app.http().sent().size(), 1u);
+    EXPECT_EQ(app.http().sent()[0].body, R"({"crops":[3,4]})");
+    EXPECT_FALSE(game::NetworkExtension::canPay);
+    answer({200, nettest::okEnvelope(protocol::Json{{"money", 130.f}}), ""});
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_TRUE(first[0]);
+    EXPECT_EQ(first[0]->money, 130.f);
+    EXPECT_TRUE(second.empty());
+    EXPECT_TRUE(game::NetworkExtension::canPay);
+
+    server.rolePay({5}, [&](auto info, int) { second.push_back(info); });
+    app.frame();
+    answer({0, "", "Connection refused"});
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_FALSE(second[0]);
+    EXPECT_TRUE(game::NetworkExtension::canPay);
+}
+
+TEST_F(NetworkMarketServerTest, FetchDrawSloganSendsBackTheListTimeOfTheLastAnswer) {
+    game::NetworkMarketServer server;
+    std::vector<std::size_t> itemCounts;
+    auto fetch = [&] {
+        server.fetchDrawSlogan([&](auto items) { itemCounts.push_back(items ? items->size() : 99); });
+        app.frame();
+    };
+    fetch();
+    EXPECT_EQ(app.http().sent().back().body, "{}");
+    answer({200,
+            nettest::okEnvelope(
+                protocol::Json{{"items", protocol::Json::array({protocol::Json{{"text", "张三提现0.3元"}}})},
+                               {"time", 1766455200123}}),
+            ""});
+    fetch();
+    EXPECT_EQ(app.http().sent().back().body, R"({"time":1766455200123})");
+    answer({404, "", ""});
+    EXPECT_EQ(itemCounts, (std::vector<std::size_t>{1, 99}));
 }
 
 }  // namespace

@@ -145,6 +145,30 @@ TEST(RoleWalk, ASlotEmptiedByTheServerIsSkippedAndAnEmptyHandedCustomerWalksByAs
     EXPECT_TRUE(runUntil(m, [&] { return role->role != visit; }));
 }
 
+TEST(RoleWalk, ASlotEmptiedDuringThePickDelayIsNotTakenNorPaidFor) {
+    MarketFixture m;
+    quiet(m);
+    m.setShelf(0, {1, 2, -1, -1, -1, -1, -1, -1});
+    m.config().customer = {1, 1, 2, 1};
+    m.open();
+    m.prop().callCustomer(RoleType::customer, true);
+    game::RoleHandller* role = onlyRole(m);
+    ASSERT_NE(role, nullptr);
+    std::shared_ptr<game::Role> visit = role->role;
+    protocol::ShelfCropPtr promised = visit->nextRolePos.shelfCrop;
+    // The customer stands at the slot and looks at the crop (the one-second pick delay)...
+    ASSERT_TRUE(runUntil(m, [&] { return !visit->crops.empty(); }));
+    // ...when another visitor's answer empties it.
+    m.prop().applyShelves(m.shelfAnswerWithout(0, promised->posInShelf)->shelf);
+    ASSERT_TRUE(runUntil(m, [&] { return visit->nextRolePos.type == game::RolePosType::end; }));
+    EXPECT_EQ(m.server().count("shelfPick"), 0u);
+    EXPECT_TRUE(visit->crops.empty()) << "no crop kept that was never picked";
+    EXPECT_EQ(visit->roleType, RoleType::passer) << "nothing picked: the cashier is skipped";
+    EXPECT_TRUE(Global::instance()->cashierQueue.empty());
+    m.advance(20);
+    EXPECT_EQ(m.server().count("rolePay"), 0u);
+}
+
 TEST(RoleWalk, TwoSlotsSharingAStandingSpotArePickedWithoutWalkingBetween) {
     MarketFixture m;
     quiet(m);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/net/InstallFileName.h"
+#include "game/data/InstallFileName.h"
 #include "game/net/NetFixture.h"
 #include "game/net/NetworkDownloader.h"
 

@@ -93,48 +93,6 @@ TEST_F(NetworkExtensionOps, VideoPlayFinishedReportsTheBuildKinOfUnlockEvents) {
     NetworkExtension::rewardAdAccess() = {};
 }
 
-TEST_F(NetworkExtensionOps, ASecondPaymentWhileOneIsInFlightIsDropped) {
-    std::vector<std::optional<protocol::GamePartInfo>> first, second;
-    NetworkExtension::rolePay(&manager(), {3, 4}, [&](auto info) { first.push_back(info); });
-    NetworkExtension::rolePay(&manager(), {5}, [&](auto info) { second.push_back(info); });
-    app.frame();
-    ASSERT_EQ(app.http().sent().size(), 1u);
-    EXPECT_EQ(app.http().sent()[0].body, R"({"crops":[3,4]})");
-    EXPECT_FALSE(NetworkExtension::canPay);
-    answer({200, okEnvelope(Json{{"money", 130.f}}), ""});
-    ASSERT_EQ(first.size(), 1u);
-    ASSERT_TRUE(first[0]);
-    EXPECT_EQ(first[0]->money, 130.f);
-    EXPECT_TRUE(second.empty());
-    EXPECT_TRUE(NetworkExtension::canPay);
-
-    NetworkExtension::rolePay(&manager(), {5}, [&](auto info) { second.push_back(info); });
-    app.frame();
-    answer({0, "", "Connection refused"});
-    ASSERT_EQ(second.size(), 1u);
-    EXPECT_FALSE(second[0]);
-    EXPECT_TRUE(NetworkExtension::canPay);
-}
-
-TEST_F(NetworkExtensionOps, FetchDrawSloganSendsBackTheListTimeOfTheLastAnswer) {
-    std::vector<std::size_t> itemCounts;
-    auto fetch = [&] {
-        NetworkExtension::fetchDrawSlogan(
-            &manager(), [&](auto items) { itemCounts.push_back(items ? items->size() : 99); });
-        app.frame();
-    };
-    fetch();
-    EXPECT_EQ(app.http().sent().back().body, "{}");
-    answer(
-        {200,
-         okEnvelope(Json{{"items", Json::array({Json{{"text", "张三提现0.3元"}}})}, {"time", 1766455200123}}),
-         ""});
-    fetch();
-    EXPECT_EQ(app.http().sent().back().body, R"({"time":1766455200123})");
-    answer({404, "", ""});
-    EXPECT_EQ(itemCounts, (std::vector<std::size_t>{1, 99}));
-}
-
 TEST_F(NetworkExtensionOps, CountAddLowersTheOfferCountOnlyAfterSuccess) {
     game::Global::userModel = std::make_shared<protocol::UserModel>("tok");
     game::Global::userModel->gameInfos = std::make_shared<protocol::GameInfos>();
@@ -177,7 +135,9 @@ TEST_F(NetworkExtensionOps, AuditStatusStoresTheFlagAndTheDeveloperChoiceOverrid
             GameUtil::savePrefsValue<int>(game::TestType::needRealName, c.stored);
         else
             GameUtil::removePrefsValue(std::string("needRealName"));
-        game::PlatformManager::instance().appInfo.version_name = "2.0.10";
+        game::DeviceInfo device = game::NetworkManager::deviceInfo();
+        device.version_name = "2.0.10";
+        game::NetworkManager::setDeviceInfo(device);
         NetworkExtension::checkAppAuditStatu(&manager());
         app.frame();
         EXPECT_EQ(app.http().sent().back().body, R"({"version":"2.0.10"})");
@@ -222,7 +182,7 @@ TEST_F(NetworkExtensionOps, ConfigEnvAppliesTheStoredServerChoice) {
     }
 }
 
-TEST_F(NetworkExtensionOps, TipAndFieldUpdateReportFailuresInTheirOwnForm) {
+TEST_F(NetworkExtensionOps, TheTipReportsAFailureAsAnEmptyTip) {
     game::Global::instance()->rewardMaxEcpm = "oops";
     std::vector<std::string> tips;
     NetworkExtension::showYuanbaoTip(&manager(), 1, [&](const std::string& tip) { tips.push_back(tip); });
@@ -230,14 +190,6 @@ TEST_F(NetworkExtensionOps, TipAndFieldUpdateReportFailuresInTheirOwnForm) {
     EXPECT_EQ(app.http().sent().back().body, R"({"ecpm":0.0,"tip_type":1})");
     answer({0, "", "Could not resolve host"});
     EXPECT_EQ(tips, std::vector<std::string>{""});
-
-    std::vector<int> codes;
-    NetworkExtension::updateFieldStatu(&manager(), 4, protocol::PlantStatu::Riped, 11,
-                                       [&](auto info, int code) { codes.push_back(info ? code : -code); });
-    app.frame();
-    EXPECT_EQ(app.http().sent().back().body, R"({"field_index":4,"crop_index":11,"status":2})");
-    answer({200, nettest::refusal(36, "plant", "种植失败"), ""});
-    EXPECT_EQ(codes, std::vector<int>{-36});
 }
 
 }  // namespace

@@ -128,11 +128,74 @@ TEST_F(NetworkManagerQueue, TwoSendsInOneSecondDifferInTraceAndSignature) {
     EXPECT_NE(*sent[0].header("Authorization"), *sent[1].header("Authorization"));
 }
 
+TEST_F(NetworkManagerQueue, ARequestThatCannotBeEncodedFailsAloneAndAPaymentOfTheSameTickGoesOut) {
+    Outcome before, bad, after;
+    const std::string invalid = "dev\xff\xfe-id";  // a device id from the native layer, not UTF-8
+    manager().addRequest(model(ApiType::taskList, Json::object(), before));
+    manager().addRequest(model(ApiType::wareHouseList, Json{{"uid", invalid}}, bad));
+    manager().addRequest(model(ApiType::collectMoney, Json{{"crops", Json::array({1, 2})}}, after));
+    app.frame();
+    ASSERT_EQ(app.http().sent().size(), 2u) << "the others of the tick still go out";
+    EXPECT_NE(app.http().sent()[0].url.find("/task/list"), std::string::npos);
+    EXPECT_NE(app.http().sent()[1].url.find("/customer/pay"), std::string::npos);
+    EXPECT_EQ(bad.calls, 1) << "the bad request hears of its failure";
+    ASSERT_TRUE(bad.error);
+    EXPECT_EQ(toast(), "网络异常，请检查您的网络设置");
+    EXPECT_TRUE(app.log().contains("/warehouse/list"));
+    for (const auto& entry : app.log().entries())
+        EXPECT_EQ(entry.text.find("dev\xff"), std::string::npos) << "the value is never logged";
+    app.http().reply(1, {200, nettest::okEnvelope(), ""});
+    app.http().reply(0, {200, nettest::okEnvelope(), ""});
+    app.frames(2);
+    EXPECT_EQ(before.calls, 1);
+    EXPECT_EQ(after.calls, 1);
+    EXPECT_FALSE(after.error);
+}
+
+TEST_F(NetworkManagerQueue, FloatsGoOutInPlainDecimalNotation) {
+    const std::pair<float, const char*> cases[] = {
+        {1e6f, R"({"v":1000000.0})"}, {5e-5f, R"({"v":0.00005})"}, {12.f, R"({"v":12.0})"},
+        {0.3f, R"({"v":0.3})"},       {-2.5f, R"({"v":-2.5})"},
+    };
+    for (auto [value, body] : cases) {
+        Outcome out;
+        manager().addRequest(model(ApiType::drawCashAdd, Json{{"v", value}}, out));
+        app.frame();
+        EXPECT_EQ(app.http().sent().back().body, body);
+        app.http().reply(0, {200, nettest::okEnvelope(), ""});
+        app.frames(2);
+    }
+}
+
+TEST_F(NetworkManagerQueue, ABurstIsSpreadOverFramesInOrder) {
+    std::vector<int> order;
+    constexpr int kBurst = 1000;
+    for (int i = 0; i < kBurst; ++i)
+        manager().addRequest(std::make_shared<GameApiModel<NormalResult>>(
+            GameApi(ApiType::countAdd, Json{{"inc", i}}), [&order, i](auto, auto) { order.push_back(i); }));
+    app.frame();
+    const std::size_t first = app.http().sent().size();
+    EXPECT_GE(first, static_cast<std::size_t>(manager().minStartsPerFrame));
+    EXPECT_LE(first, static_cast<std::size_t>(manager().maxStartsPerFrame));
+    EXPECT_LE(first, static_cast<std::size_t>(manager().maxInFlight));
+    for (int i = 0; i < 2000 && order.size() < kBurst; ++i) {
+        EXPECT_LE(manager().receiveList.size(), static_cast<std::size_t>(manager().maxInFlight));
+        const std::size_t pending = app.http().pending().size();
+        for (std::size_t k = 0; k < pending; ++k) app.http().reply(k, {200, nettest::okEnvelope(), ""});
+        app.frame();
+    }
+    ASSERT_EQ(app.http().sent().size(), static_cast<std::size_t>(kBurst));
+    EXPECT_EQ(order.size(), static_cast<std::size_t>(kBurst)) << "every request answered";
+    for (int i = 0; i < kBurst; ++i)
+        ASSERT_EQ(Json::parse(app.http().sent()[static_cast<std::size_t>(i)].body)["inc"], i) << "order kept";
+}
+
 TEST_F(NetworkManagerQueue, CommonParamsListTheDeviceSummaryInOrder) {
-    game::AppInfo& info = game::PlatformManager::instance().appInfo;
+    game::DeviceInfo info = game::NetworkManager::deviceInfo();
     info.version_code = "7";
     info.os_version = "13";
     info.imei = "";
+    game::NetworkManager::setDeviceInfo(info);
     EXPECT_EQ(
         game::NetworkManager::defaultXCommonParamValue(),
         "uid=editor000000000&version_name=1.0.0&buildNum=7&os_version=13&channel=parent_develop_store"
@@ -174,19 +237,19 @@ TEST_F(NetworkManagerQueue, FailuresReachTheCallbackAndThePlayer) {
          500,
          "HTTP/1.1 500 Internal Server Error",
          false,
-         "HTTP/1.1 500 Internal Server Error"},
+         "网络异常，请检查您的网络设置"},
         {"not an envelope",
          {200, "<html>hello</html>", ""},
          200,
          "invalid response",
          false,
-         "invalid response"},
+         "网络异常，请检查您的网络设置"},
         {"data of the wrong shape",
          {200, R"({"ret":1,"data":[1,2]})", ""},
          200,
          "invalid response",
          false,
-         "invalid response"},
+         "网络异常，请检查您的网络设置"},
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,11 +416,12 @@ TEST_F(NetworkManagerQueue, HostsFollowTheEnvironmentAndTheDeviceSuppliedBase) {
         {false, "", "", ApiType::abAllExpUrl, "https://ab.example/abTest/v1/experiment/user/allExps"},
         {true, "", "", ApiType::abExpInfoUrl, "https://test.ab.example/ab-test/abTest/v1/experiment/version"},
     };
-    game::AppInfo& info = game::PlatformManager::instance().appInfo;
+    game::DeviceInfo info = game::NetworkManager::deviceInfo();
     for (const Case& c : cases) {
         game::NetworkManager::useDev = c.dev;
         info.test_host = c.testHost;
         info.product_host = c.productHost;
+        game::NetworkManager::setDeviceInfo(info);
         EXPECT_EQ(GameApiModel<NormalResult>(GameApi(c.type)).requestUrlString(), c.url);
     }
     EXPECT_EQ(GameApiModel<NormalResult>(GameApi(static_cast<ApiType>(99))).requestPath(), "");

@@ -2,11 +2,13 @@
 // A player on the main screen with a configuration and state the dialogs read (a cashier in use,
 // offer counters, the video amount), and helpers to open a dialog the way the game does and find it.
 #include <string>
+#include <vector>
 
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
 #include "game/frame/Global.h"
 #include "game/main/MainScreenFixture.h"
+#include "testkit/AdMessages.h"
 
 namespace paneltest {
 
@@ -18,6 +20,8 @@ inline Json dialogConfig() {
     config["ripe_soon_no_text"] = "";
     config["qq_number"] = "123456789";
     config["cacellation_desc"] = "注销后数据无法恢复";
+    config["ad"] =
+        Json{{"video_ad", "901000001"}, {"insert_screen", "902000001"}, {"insert_interval", 100000.0}};
     config["facility"] =
         Json::array({Json{{"title", "收银台"},
                           {"items", Json::array({Json{{"id", 0}, {"gain_value", 5}, {"type_index", 0}},
@@ -63,6 +67,14 @@ class DialogFixture : public maintest::MainScreenFixture {
         auto* l = app.find<engine::Label>("TopCanvas/TipWindow/ToastBg/Toast");
         return l ? l->text() : std::string();
     }
+    // The request bodies sent to `path` since the fixture opened the screen.
+    std::vector<Json> sentTo(const std::string& path) {
+        std::vector<Json> bodies;
+        for (const auto& sent : app.http().sent())
+            if (sent.url.find(path) != std::string::npos) bodies.push_back(Json::parse(sent.body));
+        return bodies;
+    }
+    void watchVideo(protocol::ADEventType event) { testkit::playVerifiedVideo(app, event); }
     std::string label(const std::string& path) {
         auto* l = app.find<engine::Label>(pagePath(path));
         return l ? l->text() : std::string("<none>");

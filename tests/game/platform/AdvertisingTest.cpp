@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Settings.h"
+#include "engine/native/NativeInbox.h"
 #include "game/frame/Global.h"
 #include "game/main/MainScreenFixture.h"
 #include "game/platform/AdInteractionResult.h"
 #include "game/platform/AdModel.h"
 #include "game/platform/ChannelRespModel.h"
+#include "game/platform/DesktopAdNetwork.h"
 #include "game/platform/PlatformManager.h"
 #include "protocol/records/Record.h"
+#include "protocol/wire/AdNetworkCallback.h"
 
 namespace {
 
@@ -302,6 +306,95 @@ TEST(Advertising, InterstitialMessagesFillTheSlotAndReloadAfterTheClose) {
     screen.message(type, R::AdClosed, "", ADEventType::FixedTime);
     EXPECT_EQ(screen.calls("LoadGMoreAd"), 1u);
     EXPECT_TRUE(screen.global().interstialFullAd->ritId.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop ad network answering the same calls, as the windowless client meets it.
+class DesktopAds : public AdScreen {
+  public:
+    DesktopAds() {
+        settings().set("desktop_ad_seconds", "1");
+        settings().set("ad_network_callback_url", "https://adnet.example/adnet/reward_verify");
+        settings().set("ad_network_callback_key", kKey);
+        settings().set("test_video_ad_id", "912345678");
+        app.native().setResponder([this](const engine::NativeCall& call, engine::NativeInbox&) {
+            network.handle(call.method, call.args);
+        });
+        game::PlatformManager::instance().LoadGMoreAd(game::ADType::rewarded_video_ad);
+        app.frames(2);
+    }
+    engine::Settings& settings() { return app.engine().settings(); }
+    bool playing() { return app.scene().find("DesktopAdPlayer") != nullptr; }
+
+    static constexpr const char* kKey = "ADNETWORKKEY0123456789ABCDEFGHIJ";
+    game::DesktopAdNetwork network{false};
+};
+
+TEST(DesktopAdNetwork, AWatchedPlayIsReportedToTheServerVerifiedAndPaidWithItsTransaction) {
+    DesktopAds ads;
+    int paid = 0;
+    ads.global().showRewardAd(ADEventType::BlessBag, 300, [&](bool ok) { paid += ok; });
+    ads.app.frames(2);
+    EXPECT_TRUE(ads.playing());
+    EXPECT_EQ(ads.reward().ritId, "912345678") << "the show names the test ad source";
+    ads.app.advance(0.5);
+    EXPECT_TRUE(ads.sentTo("/adnet/reward_verify").empty()) << "nothing is verified before the end";
+    ads.app.advance(0.7);
+    const auto reports = ads.app.http().sent();
+    const engine::HttpRequestSpec* report = nullptr;
+    for (const auto& sent : reports)
+        if (sent.url == "https://adnet.example/adnet/reward_verify") report = &sent;
+    ASSERT_NE(report, nullptr);
+    const std::string* signature = report->header(protocol::kAdNetworkSignatureHeader);
+    ASSERT_NE(signature, nullptr);
+    EXPECT_TRUE(protocol::verifyAdNetworkCallback(DesktopAds::kKey, report->body, *signature));
+    const auto verified = protocol::AdNetworkCallback::parse(report->body);
+    ASSERT_TRUE(verified);
+    EXPECT_EQ(verified->userId, 77);
+    EXPECT_EQ(verified->event, 0);
+    ads.app.frames(4);
+    EXPECT_FALSE(ads.playing()) << "nobody at the window: it closes after the verification";
+    const auto finished = ads.sentTo("/video/finish");
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0]["trans_id"], verified->transId);
+    EXPECT_EQ(paid, 1);
+    EXPECT_TRUE(ads.toasts().empty());
+}
+
+TEST(DesktopAdNetwork, SkipsAndLoadFailuresPlayEveryOtherBranch) {
+    DesktopAds ads;
+    ads.settings().set("desktop_ad_outcome", "skip");
+    int paid = 0;
+    ads.global().showRewardAd(ADEventType::Sparrow, 300, [&](bool ok) { paid += ok; });
+    ads.app.advance(1.5);
+    EXPECT_FALSE(ads.playing());
+    EXPECT_EQ(ads.toasts(), std::vector<std::string>{"跳过视频，不能获得奖励"});
+    EXPECT_TRUE(ads.sentTo("/adnet/reward_verify").empty());
+    EXPECT_TRUE(ads.sentTo("/video/finish").empty());
+
+    ads.settings().set("desktop_ad_load", "fail");
+    game::PlatformManager::instance().LoadGMoreAd(game::ADType::rewarded_video_ad);
+    ads.app.frames(2);
+    ads.app.native().clear();
+    ads.app.advance(3.1);
+    ads.global().showRewardAd(ADEventType::Sparrow, 300, [&](bool ok) { paid += ok; });
+    ads.app.frames(2);
+    EXPECT_FALSE(ads.playing());
+    EXPECT_EQ(ads.toasts(), std::vector<std::string>{"视频准备中，请稍后再试"});
+
+    ads.settings().set("desktop_ad_load", "");
+    ads.settings().set("desktop_ad_outcome", "error");
+    game::PlatformManager::instance().LoadGMoreAd(game::ADType::rewarded_video_ad);
+    ads.app.frames(2);
+    ads.app.native().clear();
+    ads.app.advance(3.1);
+    ads.global().showRewardAd(ADEventType::Sparrow, 300, [&](bool ok) { paid += ok; });
+    ads.app.advance(1.0);
+    EXPECT_EQ(ads.toasts(), std::vector<std::string>{"视频播放异常，请重试"});
+    EXPECT_EQ(paid, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,30 @@ TEST_F(PlatformBridge, ABadMessageIsLoggedReportedAndStopsThere) {
     app.frame();
     EXPECT_TRUE(app.log().contains("callback broke"));
     EXPECT_EQ(imei, 1);
+}
+
+TEST_F(PlatformBridge, AMessageThatIsNotUtf8IsReportedWithTheReporterStartedAndNothingThrows) {
+    game::Global& global = *game::Global::instance();
+    global.initCrashReporter();
+    auto* reporter = global.getComponent<game::CrashReporter>();
+    ASSERT_TRUE(reporter && reporter->started());
+    int imei = 0;
+    PlatformManager::instance().GetIMEI([&](const ChannelRespModel&) { ++imei; });
+    const std::string broken[] = {"\xff\xfe not json",
+                                  std::string(R"({"code":0,"data":")") + "\xc3\x28" + R"(","type":107})"};
+    for (const std::string& text : broken) EXPECT_NO_THROW(global.channelCallback(text));
+    EXPECT_EQ(reporter->reportCount(), std::size(broken));
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(reporter->reportFolder())) {
+        std::ifstream in(entry.path());
+        const auto report = nlohmann::json::parse(in, nullptr, false);
+        EXPECT_FALSE(report.is_discarded()) << "each report is written whole";
+        ++files;
+    }
+    EXPECT_EQ(files, std::size(broken));
+    app.postNative(message(PlatformChannelType::GetIMEI, "y"));
+    app.frame();
+    EXPECT_EQ(imei, 1) << "the next message still gets through";
 }
 
 }  // namespace

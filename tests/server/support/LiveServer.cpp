@@ -27,7 +27,7 @@ LiveServer::LiveServer(const std::filesystem::path& dataDir,
     store_->migrate();
     ServiceOptions options;
     options.devToken = folder_.settings().devToken;
-    options.testVideoAdId = folder_.settings().testVideoAdId;
+    options.adNetworkKey = folder_.settings().adNetworkKey;
     options.versionInfo = folder_.announcedVersion();
     service_ = std::make_unique<GameService>(*store_, defaultContent(), options);
     FrontEndOptions front;

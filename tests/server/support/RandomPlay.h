@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "protocol/Json.h"
@@ -14,7 +15,9 @@ namespace server::testing {
 // no client would send. Seeded, so a failing run can be repeated.
 struct RandomPlay {
     std::mt19937 rng;
-    std::string testAd;  // the video unit id paid without verification
+    // The ad network's report of a verified play (player, transaction, event); most video calls get one.
+    std::function<void(std::int64_t mid, const std::string& transId, int event)> verify;
+    int videoMoney = 0;  // what a fixed-amount video pays
 
     int pickInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
     bool chance(int percent) { return pickInt(0, 99) < percent; }
@@ -105,14 +108,18 @@ struct RandomPlay {
                 api = ApiType::userUpdate;
                 return params(
                     {{"event", hostile(chance(50) ? 3 : 20)}, {"money", hostile(pickInt(0, 5000))}});
-            case 12:
+            case 12: {
                 api = ApiType::videoFinished;
+                const int event = pickInt(0, 9);
+                const std::string trans = chance(30) ? "" : "t" + std::to_string(pickInt(0, 400));
+                if (verify && !trans.empty() && chance(70)) verify(s.mid, trans, event);
                 return params({{"gromore_ad_id", "g"},
-                               {"ad_id", chance(50) ? testAd : "7"},
+                               {"ad_id", "7"},
                                {"ecpm", hostile(static_cast<float>(pickInt(0, 900)))},
-                               {"money", hostile(pickInt(0, 2000))},
-                               {"event", hostile(pickInt(0, 9))},
-                               {"trans_id", chance(30) ? "" : "t" + std::to_string(pickInt(0, 400))}});
+                               {"money", chance(50) ? Json(videoMoney) : hostile(pickInt(0, 2000))},
+                               {"event", chance(80) ? Json(event) : hostile(pickInt(0, 9))},
+                               {"trans_id", trans}});
+            }
             case 13:
                 api = ApiType::countAdd;
                 return params({{"event", hostile(pickInt(0, 2))}, {"inc", hostile(pickInt(1, 5))}});

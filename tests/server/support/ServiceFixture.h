@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "protocol/Json.h"
+#include "protocol/wire/AdNetworkCallback.h"
 #include "protocol/wire/ErrorCode.h"
 #include "server/game/Audit.h"
 #include "server/game/Content.h"
@@ -41,14 +42,14 @@ inline const Content& defaultContent() {
 class ServiceFixture : public ::testing::TestWithParam<StoreKind> {
   protected:
     static constexpr std::int64_t kStart = 1772416800000;  // 2026-03-02 02:00 UTC
-    static constexpr const char* kTestAd = "900000001";
+    static constexpr const char* kAdNetworkKey = "ADNETWORKKEY0123456789ABCDEFGHIJ";
     static constexpr const char* kDevToken = "0123456789abcdef0123456789abcdef-12345";
 
     explicit ServiceFixture(ServiceOptions base = {}) {
         base.clock = [this] { return now; };
         base.utcOffsetMinutes = 480;
         if (base.devToken.empty()) base.devToken = kDevToken;
-        if (base.testVideoAdId.empty()) base.testVideoAdId = kTestAd;
+        if (base.adNetworkKey.empty()) base.adNetworkKey = kAdNetworkKey;
         store = database.open();
         store->migrate();
         service = std::make_unique<GameService>(*store, defaultContent(), base);
@@ -104,6 +105,19 @@ class ServiceFixture : public ::testing::TestWithParam<StoreKind> {
 
     PlayerState state() {
         return inStore([this](Storage& s) { return s.loadPlayer(mid); });
+    }
+
+    // The ad network reports a play it verified (for the current player unless told); its HTTP status.
+    int adNetworkVerifies(const std::string& transId, int event, std::int64_t forMid = 0,
+                          const std::string& key = kAdNetworkKey) {
+        protocol::AdNetworkCallback report;
+        report.transId = transId;
+        report.userId = forMid ? forMid : mid;
+        report.event = event;
+        report.unitId = "948000001";
+        report.time = now;
+        const std::string body = report.body();
+        return service->adNetworkReport(body, protocol::signAdNetworkCallback(key, body)).status;
     }
 
     // Changes the stored player as a scenario needs; balances go through the ledger so the books hold.

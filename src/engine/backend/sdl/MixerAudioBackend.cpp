@@ -4,9 +4,12 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/SilentAudioBackend.h"
+#include "engine/audio/WavHeader.h"
 #include "engine/core/Log.h"
 
 namespace engine::sdl {
@@ -14,13 +17,21 @@ namespace engine::sdl {
 // What the backend and its sources share: the open mixer, the loaded chunks and the channels in use.
 // Sources may outlive the backend (they are owned by components), so the mixer closes with the last.
 struct MixerAudioBackend::Shared {
-    std::map<const AudioClip*, Mix_Chunk*> chunks;
+    // A clip's samples are read and converted to the mixer's format when it is first played: a
+    // start-up that names every sound of the game reads none of them, and sounds never played cost
+    // no memory.
+    struct Samples {
+        std::string path;  // empty: the name was refused or the file is not a usable WAV
+        Mix_Chunk* chunk = nullptr;
+        bool tried = false;
+    };
+    std::map<const AudioClip*, Samples> chunks;
     std::vector<bool> channelsInUse;
 
     ~Shared() {
         Mix_HaltChannel(-1);
-        for (auto& [clip, chunk] : chunks)
-            if (chunk) Mix_FreeChunk(chunk);
+        for (auto& [clip, samples] : chunks)
+            if (samples.chunk) Mix_FreeChunk(samples.chunk);
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -41,9 +52,23 @@ struct MixerAudioBackend::Shared {
         if (channel >= 0 && static_cast<std::size_t>(channel) < channelsInUse.size())
             channelsInUse[static_cast<std::size_t>(channel)] = false;
     }
+    // The samples loaded so far (nullptr before the first play or when unreadable).
     Mix_Chunk* chunk(const AudioClip* clip) {
         auto found = chunks.find(clip);
-        return found == chunks.end() ? nullptr : found->second;
+        return found == chunks.end() ? nullptr : found->second.chunk;
+    }
+    // The samples, read now if they were not yet; nullptr (logged once) when unreadable.
+    Mix_Chunk* load(const AudioClip* clip) {
+        auto found = chunks.find(clip);
+        if (found == chunks.end()) return nullptr;
+        Samples& samples = found->second;
+        if (!samples.tried && !samples.path.empty()) {
+            samples.tried = true;
+            samples.chunk = Mix_LoadWAV(samples.path.c_str());
+            if (!samples.chunk)
+                logWarn(fmt::format("sound {} cannot be read: {}", clip->name, Mix_GetError()));
+        }
+        return samples.chunk;
     }
 };
 
@@ -70,7 +95,7 @@ class MixerAudioSource final : public AudioSource {
             paused_ = false;
             return;
         }
-        Mix_Chunk* chunk = shared_->chunk(clip_.get());
+        Mix_Chunk* chunk = shared_->load(clip_.get());
         if (!chunk) return;  // unreadable clip: logged when loaded
         if (Mix_PlayChannel(channel_, chunk, loop_ ? -1 : 0) < 0)
             logWarn(fmt::format("sound {} cannot be played: {}", clip_->name, Mix_GetError()));
@@ -133,20 +158,17 @@ std::shared_ptr<const AudioClip> MixerAudioBackend::loadClip(const std::string& 
     bool safeName = !name.empty() && name.find('/') == std::string::npos &&
                     name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
     clip->path = safeName ? assetRoot_ + "/Audio/" + name + ".wav" : std::string();
-    Mix_Chunk* chunk = safeName ? Mix_LoadWAV(clip->path.c_str()) : nullptr;
-    if (chunk) {
-        int frequency = 0, channels = 0;
-        Uint16 format = 0;
-        Mix_QuerySpec(&frequency, &format, &channels);
-        int bytesPerSample = (SDL_AUDIO_BITSIZE(format) / 8) * channels;
-        if (frequency > 0 && bytesPerSample > 0)
-            clip->lengthSeconds =
-                static_cast<float>(chunk->alen) / static_cast<float>(bytesPerSample * frequency);
-    } else {
-        logWarn(fmt::format("sound {} cannot be read{}", name,
-                            safeName ? std::string(": ") + Mix_GetError() : ""));
+    // The length comes from the file's header; the samples are read at the first play.
+    std::optional<double> length;
+    if (safeName) {
+        std::ifstream in(clip->path, std::ios::binary);
+        length = wavLengthSeconds(in);
     }
-    shared_->chunks[clip.get()] = chunk;
+    if (length)
+        clip->lengthSeconds = static_cast<float>(*length);
+    else
+        logWarn(fmt::format("sound {} cannot be read{}", name, safeName ? ": not a usable WAV file" : ""));
+    shared_->chunks[clip.get()] = Shared::Samples{length ? clip->path : std::string(), nullptr, false};
     clips_.emplace(name, clip);
     return clip;
 }

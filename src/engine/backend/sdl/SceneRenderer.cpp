@@ -378,8 +378,7 @@ SDL_Texture* SceneRenderer::targetTexture(const RenderTexture& texture, SDL_Rect
         SDL_DestroyTexture(found->second.second);
         targets_.erase(found);
     }
-    SDL_Texture* made =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* made = SDL_CreateTexture(renderer_, textures_.format(), SDL_TEXTUREACCESS_TARGET, w, h);
     if (!made) {
         logWarn(fmt::format("render target {} x {} cannot be made: {}", w, h, SDL_GetError()));
         return nullptr;
@@ -449,7 +448,7 @@ void SceneRenderer::drawFrame(Scene& scene, SDL_Rect viewport) {
 std::optional<Bitmap> SceneRenderer::renderCamera(Scene& scene, const Camera& camera, int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxTargetSide || height > kMaxTargetSide) return std::nullopt;
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        SDL_CreateTexture(renderer_, textures_.format(), SDL_TEXTUREACCESS_TARGET, width, height);
     if (!texture) return std::nullopt;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, texture);

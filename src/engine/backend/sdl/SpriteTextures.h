@@ -39,8 +39,10 @@ class SpriteTextures {
     // the picture was rasterised before (it may be growing or shrinking).
     SpriteTexture exact(const Sprite& sprite, int width, int height, bool flipX, bool flipY);
 
-    // The 32-bit pixel format with alpha that matches the renderer's screen (its window's format).
+    // The 32-bit pixel format with alpha that matches the renderer's screen (its window's format):
+    // textures and render targets in it are copied to the screen without conversion.
     static std::uint32_t screenFormat(SDL_Renderer* renderer);
+    std::uint32_t format() const { return format_; }
 
     // Called once per drawn frame; drops textures unused for `idleFrames` frames.
     void endFrame(int idleFrames = 600);

@@ -1,4 +1,4 @@
-#include "game/platform/Advertising.h"
+#include "game/advertising/Advertising.h"
 
 #include <fmt/format.h>
 

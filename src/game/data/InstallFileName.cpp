@@ -1,4 +1,4 @@
-#include "game/net/InstallFileName.h"
+#include "game/data/InstallFileName.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/net/NumberText.h"
+#include "game/data/NumberText.h"
 
 #include <charconv>
 #include <cmath>

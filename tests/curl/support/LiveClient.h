@@ -1,0 +1,58 @@
+#pragma once
+// The client on libcurl against the real server front end on loopback, with the settings file the
+// server writes for it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "engine/backend/curl/CurlHttp.h"
+#include "server/support/LiveServer.h"
+#include "testkit/TestApp.h"
+
+namespace livetest {
+
+inline std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class LiveClient : public ::testing::Test {
+  protected:
+    LiveClient() : server(dir.path()) {
+        server.folder().writeClientSettings(server.port());
+        testkit::TestAppOptions options;
+        options.settingsJson = readAll(server.folder().clientSettingsFile());
+        options.startMillis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+        engine::CurlOptions curl;
+        curl.caFile = server.folder().certFile().string();
+        options.http = std::make_unique<engine::CurlHttp>(curl);
+        app = std::make_unique<testkit::TestApp>(std::move(options));
+        app->boot();
+    }
+    // Runs frames, letting real time pass, until `done` holds or ten seconds went by.
+    bool runUntil(const std::function<bool()>& done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < limit) {
+            app->frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+
+    server::testing::TempDir dir;
+    server::testing::LiveServer server;
+    std::unique_ptr<testkit::TestApp> app;
+};
+
+}  // namespace livetest

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# vegstall-server --fast on a fresh folder, then vegstall-bot as two new WeChat players who open bless
+# bags: one watches the videos to the end, one skips them. Passes when --events shows the launch, the
+# home page, the ad loads, shows and clicks, every watched video was verified and paid once, and the
+# skipped ones paid nothing.
+set -euo pipefail
+server_bin=$1
+bot_bin=$2
+
+work=$(mktemp -d)
+server_pid=
+cleanup() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$server_bin" --data "$work/server" --listen 127.0.0.1:0 --fast >"$work/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$work/server/port" ] && [ -s "$work/server/client-settings.json" ] && break
+  if ! kill -0 "$server_pid" 2>/dev/null; then echo "the server stopped:"; cat "$work/server.log"; exit 1; fi
+  sleep 0.1
+done
+
+play() {  # name, outcome
+  # The bot's own verdict is not the point here (a new player meets the tutorial's rules the client
+  # does not have yet); what the ad network and the server did is.
+  VEGSTALL_DESKTOP_AD_SECONDS=1 VEGSTALL_DESKTOP_AD_OUTCOME=$2 \
+    "$bot_bin" --settings "$work/server/client-settings.json" --data "$work/$1" --minutes 1.5 --speed 40 \
+      --new-player >"$work/$1.log" 2>&1 || true
+  grep -q '^bless bags opened' "$work/$1.log" || { echo "$1 did not play:"; tail -n 30 "$work/$1.log"; exit 1; }
+}
+play watcher watch
+play skipper skip
+
+"$server_bin" --data "$work/server" --events >"$work/events.txt" 2>"$work/events.err"
+tail -n 20 "$work/events.txt"
+fail() { echo "FAIL: $1"; exit 1; }
+for kind in "launch cold" "enter_page" "load rewarded_video_ad" "show rewarded_video_ad" "click rewarded_video_ad"; do
+  grep -q "^  $kind " "$work/events.txt" || fail "no \"$kind\" event"
+done
+grep -q "home         enter_page" "$work/events.txt" || fail "the home page entry is missing"
+players=$(grep -c "launch      type=cold" "$work/events.txt")
+[ "$players" -ge 2 ] || fail "two new players expected, $players cold launches"
+watcher=$(grep "launch      type=cold" "$work/events.txt" | sed -n '1s/.*player \([0-9]*\).*/\1/p')
+skipper=$(grep "launch      type=cold" "$work/events.txt" | sed -n '2s/.*player \([0-9]*\).*/\1/p')
+[ "$watcher" != "$skipper" ] || fail "both runs were the same player"
+triggered() { grep "player $1 " "$work/events.txt" | grep -c "name=trigger_video" || true; }
+closes() { grep "player $1 " "$work/events.txt" | grep -c "name=ad_close_btn" || true; }
+skipped() { grep "player $1 " "$work/events.txt" | grep -c "name=no_reward" || true; }
+[ "$(triggered "$watcher")" -ge 1 ] || fail "the watcher watched no video"
+[ "$(skipped "$watcher")" -eq 0 ] || fail "a watched video was refused its reward"
+[ "$(triggered "$skipper")" -ge 1 ] || fail "the skipper started no video"
+[ "$(skipped "$skipper")" -eq "$(closes "$skipper")" ] || fail "a skipped video was not answered with the skip toast"
+# The server pays only what the ad network verified, and nothing it refused ended in the ledger.
+if grep -q "videoFinished answered" "$work/server.log"; then
+  grep "videoFinished answered" "$work/server.log"; fail "a reward request was refused"
+fi
+grep -q "vegstall-bot played" "$work/watcher.log" || fail "the watcher did not finish"
+echo "end-to-end ads: $(closes "$watcher") watched and $(closes "$skipper") skipped videos, $players new players"
