@@ -36,8 +36,8 @@ struct BotCounts {
     int warehouseReads = 0;                // warehouse panel labels read
     std::string warehouseLabel;            // the last one
     std::vector<std::string> plainClaims, doubledClaims;  // tasks claimed in the tasks panel
-    int blessBags = 0;  // bags opened in the market
-    int videoTaps = 0;  // "watch" taps in the bag's dialog
+    int blessBags = 0;                                    // bags opened in the market
+    int videoTaps = 0;                                    // "watch" taps in the bag's dialog
 };
 
 class BotPlayer {

@@ -26,8 +26,8 @@ protocol::CropPtr cropAt(std::size_t index) {
     return index < crops.size() ? crops[index] : nullptr;
 }
 
-protocol::GameTask task(const char* id, protocol::TaskType type, const char* name, int current, int val, int money,
-                        protocol::TaskStatu status) {
+protocol::GameTask task(const char* id, protocol::TaskType type, const char* name, int current, int val,
+                        int money, protocol::TaskStatu status) {
     protocol::GameTask t;
     t.id = id;
     t.task_type = type;
@@ -42,10 +42,14 @@ protocol::GameTask task(const char* id, protocol::TaskType type, const char* nam
 std::vector<TaskCellModel> sampleTasks() {
     using protocol::TaskStatu;
     using protocol::TaskType;
-    return {TaskCellModel(task("d_login", TaskType::login, "今日登录游戏", 1, 1, 100, TaskStatu::UpToStandard)),
-            TaskCellModel(task("d_pay_20", TaskType::payCustomers, "今日服务20位顾客", 12, 20, 200, TaskStatu::UnToStandard)),
-            TaskCellModel(task("d_money", TaskType::money, "今日赚取2万钞票", 12345, 20000, 300, TaskStatu::UnToStandard)),
-            TaskCellModel(task("d_call_10", TaskType::callCustomers, "今日招揽10位顾客", 10, 10, 150, TaskStatu::Finished))};
+    return {
+        TaskCellModel(task("d_login", TaskType::login, "今日登录游戏", 1, 1, 100, TaskStatu::UpToStandard)),
+        TaskCellModel(task("d_pay_20", TaskType::payCustomers, "今日服务20位顾客", 12, 20, 200,
+                           TaskStatu::UnToStandard)),
+        TaskCellModel(
+            task("d_money", TaskType::money, "今日赚取2万钞票", 12345, 20000, 300, TaskStatu::UnToStandard)),
+        TaskCellModel(task("d_call_10", TaskType::callCustomers, "今日招揽10位顾客", 10, 10, 150,
+                           TaskStatu::Finished))};
 }
 
 std::vector<WareHouseCellModel> sampleStock() {
@@ -60,7 +64,8 @@ void installMarketPanelSamples() {
         // A wall variant a little dearer than the sample player's money: one video makes it up.
         protocol::FacilityPtr wall = Global::gameConfig.getFacility(2, 2);
         if (wall && Global::userModel) Global::userModel->money = wall->unlock_money - 120.5f;
-        if (auto* dialog = on<AlertUnlockHandler>(page)) dialog->refreshFacility(wall, {}, protocol::UnlockFrom::building);
+        if (auto* dialog = on<AlertUnlockHandler>(page))
+            dialog->refreshFacility(wall, {}, protocol::UnlockFrom::building);
     });
     samples.add("AlertUnlockCrop", [](engine::Node& page) {
         if (auto* dialog = on<AlertUnlockHandler>(page)) dialog->refreshCrop(cropAt(6), {});

@@ -15,7 +15,8 @@ game::GrownTableView* seedTable(PanelsFixture& f) {
 
 game::VegeItemCell* cellOf(game::GrownTableView& table, int cropId) {
     for (const auto& ref : table.cells())
-        if (game::VegeItemCell* cell = ref.get(); cell && cell->cropModel() && cell->cropModel()->id == cropId)
+        if (game::VegeItemCell* cell = ref.get();
+            cell && cell->cropModel() && cell->cropModel()->id == cropId)
             return cell;
     return nullptr;
 }
@@ -43,7 +44,8 @@ TEST(SeedPanel, APooledPagePlantsTheFieldItWasOpenedForAtOnce) {
     tomato->itemClicked(false);
     f.app.frame();
     ASSERT_EQ(f.sentTo("/plant/update"), 1);
-    EXPECT_NE(f.bodyOf("/plant/update").find("\"field_index\":1"), std::string::npos) << f.bodyOf("/plant/update");
+    EXPECT_NE(f.bodyOf("/plant/update").find("\"field_index\":1"), std::string::npos)
+        << f.bodyOf("/plant/update");
     EXPECT_FALSE(f.shown("AlertCrop"));
 }
 
@@ -57,10 +59,12 @@ TEST(SeedPanel, TheFavouredCropComesFirstAndPlantsEveryEmptyFieldInOneTap) {
     ASSERT_NE(table, nullptr);
     ASSERT_FALSE(table->cells().empty());
     EXPECT_EQ(table->cells()[0]->cropModel()->id, 1) << "the hot crop first";
-    ASSERT_TRUE(f.app.tap("GameMain/MainCanvas/AlertCrop/Panel/OneClickButton")) << "at once, before the refresh";
+    ASSERT_TRUE(f.app.tap("GameMain/MainCanvas/AlertCrop/Panel/OneClickButton"))
+        << "at once, before the refresh";
     f.app.frame();
     ASSERT_EQ(f.sentTo("/plant/multi"), 1);
-    EXPECT_NE(f.bodyOf("/plant/multi").find("\"crop_index\":1"), std::string::npos) << f.bodyOf("/plant/multi");
+    EXPECT_NE(f.bodyOf("/plant/multi").find("\"crop_index\":1"), std::string::npos)
+        << f.bodyOf("/plant/multi");
 }
 
 TEST(SeedPanel, ALockedCropWhoseConditionsAreMetIsPlantedThroughItsDialog) {

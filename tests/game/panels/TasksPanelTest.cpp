@@ -35,7 +35,9 @@ class TasksPanel : public ::testing::Test {
     game::TaskTableView* table() {
         return f.app.find<game::TaskTableView>("GameMain/MainCanvas/AlertTask/Panel/ListArea/TaskTableView");
     }
-    game::TaskItemsHandler* strip() { return f.app.find<game::TaskItemsHandler>("GameMain/MainCanvas/AlertTask/Panel/Tabs"); }
+    game::TaskItemsHandler* strip() {
+        return f.app.find<game::TaskItemsHandler>("GameMain/MainCanvas/AlertTask/Panel/Tabs");
+    }
     bool mainBadge() { return f.app.node("GameMain/MainCanvas/MainSafe/TaskButton/TaskBadge") != nullptr; }
 };
 
@@ -97,7 +99,8 @@ TEST_F(TasksPanel, TheCountdownRunsToTheServersDayBoundaryAndCrossesIt) {
     // The label follows once a second.
     const std::string before = f.label("AlertTask/Panel/TimeLabel");
     for (int i = 0; i < 60 && f.label("AlertTask/Panel/TimeLabel") == before; ++i) f.app.frame();
-    EXPECT_EQ(f.label("AlertTask/Panel/TimeLabel"), game::panel_text::renewalCountdown(table()->secondsToRenewal()));
+    EXPECT_EQ(f.label("AlertTask/Panel/TimeLabel"),
+              game::panel_text::renewalCountdown(table()->secondsToRenewal()));
     f.app.advance(31);  // past the renewal: the next one is a day after it
     EXPECT_GE(table()->secondsToRenewal(), 86400 - 2);
     EXPECT_LE(table()->secondsToRenewal(), 86400);
