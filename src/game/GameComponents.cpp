@@ -2,6 +2,7 @@
 
 #include "engine/app/EngineComponents.h"
 #include "engine/asset/ComponentRegistry.h"
+#include "game/account/AccountModule.h"
 #include "game/account/LoginWindowHandle.h"
 #include "game/cashout/CashoutModule.h"
 #include "game/frame/AppObjectPool.h"
@@ -97,6 +98,7 @@ void registerGameComponents() {
         registry.add<TaskTableView>("TaskTableView");
         registry.add<TaskItemCell>("TaskItemCell");
         registry.add<TaskItemsHandler>("TaskItemsHandler");
+        registerAccountModule(registry);
         return true;
     }();
     (void)registered;
