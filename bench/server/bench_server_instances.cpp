@@ -3,7 +3,8 @@
 // client keeps one TLS connection through HAProxy (so clients spread over the instances) and sends
 // signed writes (collectMoney: the player is loaded, changed and committed) for a fixed time; every
 // request sent is counted, an unanswered or refused one as a failure. Prints each run's writes per
-// second and latencies, and its ratio to one instance.
+// second and latencies, and its ratio to one instance. Where it stops scaling and why: see "Several
+// machines" in apps/vegstall-server/README.md.
 //   bench_server_instances [clients=32] [seconds=3]
 #include <httplib.h>
 #include <signal.h>

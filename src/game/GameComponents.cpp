@@ -2,6 +2,7 @@
 
 #include "engine/app/EngineComponents.h"
 #include "engine/asset/ComponentRegistry.h"
+#include "game/account/AccountModule.h"
 #include "game/account/LoginWindowHandle.h"
 #include "game/cashout/CashoutModule.h"
 #include "game/frame/AppObjectPool.h"
@@ -75,6 +76,7 @@ void registerGameComponents() {
         registry.add<ButtonHandler>("ButtonHandler");
         registry.add<UnderLineTextScript>("UnderLineTextScript");
         registerCashoutModule(registry);
+        registerAccountModule(registry);
         return true;
     }();
     (void)registered;

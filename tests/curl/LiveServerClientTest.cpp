@@ -7,7 +7,6 @@
 #include <string>
 #include <thread>
 
-#include "engine/backend/curl/CurlHttp.h"
 #include "game/net/GameRequests.h"
 #include "game/net/NetworkDownloader.h"
 #include "game/net/NetworkManager.h"

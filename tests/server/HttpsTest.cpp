@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <future>
 #include <map>
 
 #include "protocol/records/GameConfig.h"
@@ -9,6 +10,7 @@
 #include "protocol/records/GamePartInfo.h"
 #include "protocol/records/Record.h"
 #include "protocol/records/UserModel.h"
+#include "protocol/wire/AdNetworkCallback.h"
 #include "protocol/wire/RequestSigning.h"
 #include "server/support/LiveServer.h"
 #include "server/support/ServiceFixture.h"
@@ -198,6 +200,64 @@ TEST_P(Https, InstallersDownloadByRange) {
 }
 
 VEGSTALL_ON_EVERY_STORE(Https);
+
+TEST_P(Https, OnlyAPlayTheAdNetworkReportedPaysAndConcurrentDuplicatesPayOnce) {
+    login("https-video");
+    const std::int64_t mid =
+        client.call(ApiType::refreshInfo, params({{"token", client.token}})).envelope.data["mid"];
+    const std::string key = server_->folder().settings().adNetworkKey;
+    auto report = [&](const std::string& trans, const std::string& signingKey) {
+        protocol::AdNetworkCallback play;
+        play.transId = trans;
+        play.userId = mid;
+        play.event = 0;
+        play.unitId = "948000001";
+        const std::string body = play.body();
+        const auto answer =
+            client.http().Post(std::string(protocol::kAdNetworkCallbackPath),
+                               httplib::Headers{{std::string(protocol::kAdNetworkSignatureHeader),
+                                                 protocol::signAdNetworkCallback(signingKey, body)}},
+                               body, "application/json");
+        return answer ? answer->status : 0;
+    };
+    EXPECT_EQ(report("https-t1", server_->folder().settings().signKey), 401)
+        << "the app's key is not the network's";
+    ASSERT_EQ(report("https-t1", key), 200);
+
+    const int videoMoney = defaultContent().videoMoney();
+    auto video = [&](const std::string& trans) {
+        SignedCall call;
+        call.path = "/video/finish";
+        call.params = params({{"gromore_ad_id", "948000001"},
+                              {"ad_id", "9"},
+                              {"ecpm", 100.0f},
+                              {"money", videoMoney},
+                              {"event", 0},
+                              {"trans_id", trans}});
+        call.token = client.token;
+        return call;
+    };
+    EXPECT_EQ(client.send(video("https-made-up")).envelope.ret, 66);
+    const float before = money();
+    // The same video reported five times at once, each a request of its own (fresh trace ids).
+    std::vector<std::future<SignedClient::Reply>> replies;
+    for (int i = 0; i < 5; ++i)
+        replies.push_back(std::async(std::launch::async, [&] {
+            SignedClient own(server_->port(), server_->folder().certFile(),
+                             server_->folder().settings().signKey);
+            own.token = client.token;
+            return own.send(video("https-t1"));
+        }));
+    int paid = 0, used = 0;
+    for (auto& r : replies) {
+        const auto reply = r.get();
+        paid += reply.envelope.ret == 1;
+        used += reply.envelope.ret == 8;
+    }
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(used, 4);
+    EXPECT_FLOAT_EQ(money() - before, static_cast<float>(videoMoney));
+}
 
 TEST(DataFolderSetup, WritesSecretsPrivatelyAndKeepsThemAcrossStarts) {
     TempDir dir;

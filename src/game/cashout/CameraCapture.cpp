@@ -94,7 +94,8 @@ void CameraCapture::takeScreenshot(int width, int height) {
 }
 
 engine::Routine CameraCapture::captureAfterRender(int width, int height) {
-    co_await engine::endOfFrame();
+    engine::FrameAwaiter rendered = engine::endOfFrame();
+    co_await rendered;
     takeScreenshotOnNextFrame = false;
     engine::Camera* camera = node().getComponent<engine::Camera>();
     protocol::UserModelPtr user = Global::userModel;

@@ -23,19 +23,24 @@ engine::SpritePtr spriteOf(engine::Bitmap picture) {
 
 }  // namespace
 
-void ShareHandller::configShareInfo() {
+void ShareHandller::fillCard() {
     protocol::UserModelPtr user = Global::userModel;
-    if (!user) {
-        engine::logWarn("share card without a player");
-        return;
-    }
+    if (!user) return;
     if (engine::Label* label = nameLabel.get()) label->setText(user->nick);
     const std::string product = engine::Engine::current().app().productName;
     if (engine::Label* label = shareTextLabel.get()) label->setText(product + "，种菜卖菜赚零花");
     if (engine::Label* label = iniviteCodeLabel.get()) label->setText("我的邀请码：" + user->invite_code);
     if (engine::Image* image = qrCodeIcon.get())
         image->setSprite(spriteOf(engine::encodeQrBitmap(user->share_url, 256, 256)));
+}
 
+void ShareHandller::configShareInfo() {
+    protocol::UserModelPtr user = Global::userModel;
+    if (!user) {
+        engine::logWarn("share card without a player");
+        return;
+    }
+    fillCard();
     // A player without a picture, or one whose picture does not come, still gets a card: the page's
     // default head is captured instead of leaving an uncaptured card behind.
     startRoutine(captureWithoutAvatar());
@@ -52,8 +57,12 @@ engine::Routine ShareHandller::captureWithoutAvatar() {
     protocol::UserModelPtr user = Global::userModel;
     const bool noPicture = !user || user->image.empty();
     // Two frames let the labels and the QR code be laid out before the picture is taken.
-    co_await engine::nextFrame();
-    if (!noPicture) co_await engine::seconds(kAvatarWaitSeconds);
+    engine::FrameAwaiter laidOut = engine::nextFrame();
+    co_await laidOut;
+    if (!noPicture) {
+        engine::SecondsAwaiter waited = engine::seconds(kAvatarWaitSeconds);
+        co_await waited;
+    }
     if (!captured) {
         if (!noPicture) engine::logInfo("share card avatar did not arrive; captured with the default head");
         capture();

@@ -28,6 +28,8 @@ class ShareHandller : public engine::Component {
     engine::Ref<engine::Image> qrCodeIcon;
 
     void configShareInfo();
+    // The nickname, slogan, code and QR code of the logged-in player, without taking the picture.
+    void fillCard();
     void imageLoaded(const engine::Bitmap& texture);
 
     static void reflect(engine::Reflect<ShareHandller>& r);

@@ -331,6 +331,7 @@ engine::Routine Global::delayRefreshData(GameAsset page, PageParam param) {
 }
 
 void Global::showToast(const std::string& tip, bool useNative) {
+    engine::logInfo("toast: " + tip);  // what the player was told, for the log and the tests that read it
     if (useNative) {
         engine::Engine::current().native().call("ShowToast", {tip});
         return;

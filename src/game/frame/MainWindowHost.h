@@ -12,6 +12,8 @@ class MainWindowHost {
     virtual void refreshUserInfo(engine::Vec3 startPos, bool showAnim,
                                  const protocol::GamePartInfo& newInfo) = 0;
     virtual void refreshTaskBadge(int newCount) = 0;
+    // Redraws the whole screen for the player's role (after a role switch).
+    virtual void refreshGameInfo() = 0;
 };
 
 }  // namespace game

@@ -55,7 +55,7 @@ class MainWindowHandle : public engine::Component, public MainWindowHost {
     float countFingerTime = 0;
 
     // --- redraw and balances ------------------------------------------------------------------------
-    void refreshGameInfo();
+    void refreshGameInfo() override;
     void refreshUserInfo(engine::Vec3 startPos, bool showAnim,
                          const protocol::GamePartInfo& partInfo) override;
     // Without data: the labels only.

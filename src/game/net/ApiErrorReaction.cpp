@@ -9,7 +9,6 @@ void ApiErrorReaction::handle(const std::optional<NetError>& error) {
     if (!error) return;
     Global* global = Global::instance();
     auto toast = [&](const std::string& text) {
-        engine::logInfo("toast: " + text);
         if (global)
             global->showToast(text, false);
         else

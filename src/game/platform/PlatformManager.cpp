@@ -213,6 +213,10 @@ void PlatformManager::InstallApk(const std::string& apkPath) {
     call("InstallApk", {apkPath});
 }
 
+void PlatformManager::OpenFile(const std::string& path) {
+    call("OpenFile", {path});
+}
+
 void PlatformManager::InitGMoreAdSDK(const KeloGMoreConfig& config) {
     call("InitGMoreAdSDK", {typeArg(PlatformChannelType::InitGMoreAdSDK), json(config)});
 }

@@ -66,6 +66,9 @@ class PlatformManager {
     void SavePreferenceValue(const std::string& key, const std::string& value);
     void ExitApp();
     void InstallApk(const std::string& apkPath);
+    // Desktop builds only: shows a file the game saved for the player (the share card) in the
+    // desktop's viewer. The phone's layer has no such method.
+    void OpenFile(const std::string& path);
     void InitGMoreAdSDK(const KeloGMoreConfig& config);
     void InitGMoreAd(bool isAudit);
     void LoadGMoreAd(ADType type);

@@ -2,6 +2,8 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "game/account/AccountSamples.h"
+#include "game/cashout/CashoutSamples.h"
 #include "game/frame/Global.h"
 #include "game/panels/PanelSamples.h"
 #include "protocol/Json.h"
@@ -55,6 +57,8 @@ void GallerySamples::prepareState(const std::string& assetRoot) {
 
 void installGallerySamples() {
     installPanelSamples();
+    installCashoutSamples();
+    installAccountSamples();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The client on libcurl against the real server front end on loopback, with the settings file the
-// server writes for it.
+// server writes for it. `prepare` runs on the server's data folder before the server starts (an
+// installer to announce, say).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,9 +26,11 @@ inline std::string readAll(const std::filesystem::path& path) {
     return text.str();
 }
 
-class LiveClient : public ::testing::Test {
-  protected:
-    LiveClient() : server(dir.path()) {
+class LiveSession {
+  public:
+    using Prepare = std::function<void(const server::DataFolder&)>;
+
+    explicit LiveSession(const Prepare& prepare = {}) : server(prepared(dir, prepare)) {
         server.folder().writeClientSettings(server.port());
         testkit::TestAppOptions options;
         options.settingsJson = readAll(server.folder().clientSettingsFile());
@@ -40,6 +43,7 @@ class LiveClient : public ::testing::Test {
         app = std::make_unique<testkit::TestApp>(std::move(options));
         app->boot();
     }
+
     // Runs frames, letting real time pass, until `done` holds or ten seconds went by.
     bool runUntil(const std::function<bool()>& done) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -50,9 +54,25 @@ class LiveClient : public ::testing::Test {
         return done();
     }
 
+    std::string base() const { return "https://127.0.0.1:" + std::to_string(server.port()); }
+
     server::testing::TempDir dir;
     server::testing::LiveServer server;
     std::unique_ptr<testkit::TestApp> app;
+
+  private:
+    static const std::filesystem::path& prepared(const server::testing::TempDir& dir,
+                                                 const Prepare& prepare) {
+        if (prepare) {
+            server::DataFolder folder(dir.path());
+            folder.prepare();
+            prepare(folder);
+        }
+        return dir.path();
+    }
 };
+
+// A test with its own live server and client.
+class LiveClient : public ::testing::Test, public LiveSession {};
 
 }  // namespace livetest

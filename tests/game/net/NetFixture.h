@@ -17,10 +17,13 @@ inline constexpr const char* kSignKey = "K3Y0123456789ABCDEFGHIJKLMNOPQRS";
 
 inline testkit::TestAppOptions netOptions() {
     testkit::TestAppOptions options;
-    options.settingsJson =
-        std::string(R"({"game_host":"game.example","game_test_host":"test.game.example",)") +
-        R"("log_host":"log.example","log_test_host":"test.log.example",)" +
-        R"("ab_host":"ab.example","ab_test_host":"test.ab.example","sign_key":")" + kSignKey + R"("})";
+    // Appended piece by piece: GCC 12 warns (wrongly) about a chain of + on literals once it is inlined.
+    std::string& json = options.settingsJson;
+    json = R"({"game_host":"game.example","game_test_host":"test.game.example",)";
+    json += R"("log_host":"log.example","log_test_host":"test.log.example",)";
+    json += R"("ab_host":"ab.example","ab_test_host":"test.ab.example","sign_key":")";
+    json += kSignKey;
+    json += R"("})";
     return options;
 }
 

@@ -105,6 +105,30 @@ bool DesktopPresenter::openUrl(const std::string& title, const std::string& url)
     return true;
 }
 
+bool DesktopPresenter::openFile(const std::string& path) {
+    std::error_code ec;
+    // Only an existing picture is handed over, and as one argument of the program, never a shell line.
+    if (path.empty() || path.front() == '-' || !path.ends_with(".png") ||
+        !std::filesystem::is_regular_file(path, ec)) {
+        logWarn("文件不打开: " + path);
+        return false;
+    }
+    auto opener = findInPath("xdg-open");
+    if (!opener) {
+        logInfo("文件 " + path + " (no xdg-open on this desktop)");
+        return false;
+    }
+    std::vector<char*> argv{const_cast<char*>(opener->c_str()), const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, opener->c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        logWarn("文件 " + path + ": xdg-open could not start");
+        return false;
+    }
+    children_.push_back(pid);
+    logInfo("文件 " + path + " 已打开");
+    return true;
+}
+
 void DesktopPresenter::setClipboardText(const std::string& text) {
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(text.c_str()) != 0)
         logWarn(fmt::format("clipboard not set: {}", SDL_GetError()));

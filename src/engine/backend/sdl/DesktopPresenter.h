@@ -30,6 +30,8 @@ class DesktopPresenter {
     // Opens an http(s) link with xdg-open when the desktop has it; anything else is refused. False
     // (logged) when nothing was opened.
     bool openUrl(const std::string& title, const std::string& url);
+    // A PNG the game saved for the player, shown in the desktop's picture viewer.
+    bool openFile(const std::string& path);
     void requestExit() { exitRequested_ = true; }
     bool exitRequested() const { return exitRequested_; }
     void setClipboardText(const std::string& text);

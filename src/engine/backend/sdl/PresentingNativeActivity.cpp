@@ -39,6 +39,11 @@ void PresentingNativeActivity::call(const std::string& method, const std::vector
             presenter_.openUrl(*title, *url);
         else
             malformed();
+    } else if (method == "OpenFile") {
+        if (auto* path = arg<std::string>(args, 0))
+            presenter_.openFile(*path);
+        else
+            malformed();
     } else if (method == "ExitApplication") {
         presenter_.requestExit();
     } else if (method == "CopyTextToClipboard") {

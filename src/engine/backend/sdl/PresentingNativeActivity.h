@@ -2,7 +2,7 @@
 // Puts a desktop face on the native layer: every call goes on to the inner native activity (which
 // records it and may answer, as the desktop simulation does), and the calls a phone would show
 // something for are shown by the presenter: "ShowToast", "ShowUniversalDialog", "ShowWebviewDialog",
-// "ExitApplication", "CopyTextToClipboard".
+// "ExitApplication", "CopyTextToClipboard", and the desktop's own "OpenFile".
 #include <memory>
 
 #include "engine/native/NativeActivity.h"

@@ -29,6 +29,7 @@ class RecordingHost : public engine::Component, public game::MainWindowHost {
     void refreshUserInfo(engine::Vec3 startPos, bool showAnim,
                          const protocol::GamePartInfo& newInfo) override;
     void refreshTaskBadge(int) override {}
+    void refreshGameInfo() override {}
 };
 
 struct MarketOptions {
