@@ -17,14 +17,16 @@ TEST(GallerySamples, EverySampleFillsItsPage) {
         app.boot();
         game::GallerySamples::prepareState(VEGSTALL_ASSET_DIR);
         const std::string path = name.find('/') == std::string::npos ? "Prefabs/" + name : name;
-        engine::InstantiateResult made = app.engine().assets().instantiate(path, app.scene(), app.node("TopCanvas"));
+        engine::InstantiateResult made =
+            app.engine().assets().instantiate(path, app.scene(), app.node("TopCanvas"));
         ASSERT_NE(made.node, nullptr);
         EXPECT_TRUE(made.errors.empty());
         app.frame();
         (*game::GallerySamples::instance().find(name))(*made.node);
         app.frames(2);
         bool text = false;
-        for (auto* label : made.node->getComponentsInChildren<engine::Label>()) text |= !label->text().empty();
+        for (auto* label : made.node->getComponentsInChildren<engine::Label>())
+            text |= !label->text().empty();
         EXPECT_TRUE(text) << "a filled page shows some text";
     }
 }
