@@ -117,6 +117,8 @@ void Global::onBackKey() {
 
 void Global::fixedUpdate() {
     if (!isTheInstance || !canDrawCash() || !enterGameSuccess) return;
+    // A configuration without a positive interval has no timed interstitial (not one on every step).
+    if (!(gameConfig.ad->insert_interval > 0)) return;
     interstialFullAdTime += engine::Engine::current().time().fixedDeltaTime;
     if (interstialFullAdTime > gameConfig.ad->insert_interval) {
         interstialFullAdTime = 0;
