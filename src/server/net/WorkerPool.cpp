@@ -4,8 +4,9 @@
 
 namespace server {
 
-WorkerPool::WorkerPool(int threads, std::size_t maxQueued) : maxQueued_(maxQueued) {
-    for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { work(); });
+WorkerPool::WorkerPool(int threads, std::size_t maxQueued)
+    : maxQueued_(maxQueued), workers_(static_cast<std::size_t>(std::max(1, threads))) {
+    for (std::size_t i = 0; i < workers_; ++i) threads_.emplace_back([this] { work(); });
 }
 
 WorkerPool::~WorkerPool() {
@@ -20,7 +21,7 @@ WorkerPool::~WorkerPool() {
 bool WorkerPool::submit(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_ || queue_.size() >= maxQueued_) return false;
+        if (stopping_ || running_ + queue_.size() >= workers_ + maxQueued_) return false;
         queue_.push_back(std::move(job));
     }
     wake_.notify_one();
@@ -36,6 +37,7 @@ void WorkerPool::work() {
             if (queue_.empty()) return;
             job = std::move(queue_.front());
             queue_.pop_front();
+            ++running_;
         }
         try {
             job();
@@ -43,6 +45,8 @@ void WorkerPool::work() {
             // Jobs answer their own failures; this is the last guard of the thread.
             spdlog::error("request job failed: {}", error.what());
         }
+        std::lock_guard lock(mutex_);
+        --running_;
     }
 }
 
