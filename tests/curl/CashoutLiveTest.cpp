@@ -269,7 +269,7 @@ TEST_F(UpgradeLive, TheAnnouncedInstallerIsDownloadedInterruptedResumedAndHanded
     ASSERT_NE(shown, "正在下载 100%") << "the bar moved and the download is still running";
     // The player leaves the dialog: the download stops at its next block and the part stays.
     ASSERT_TRUE(tap("AlertUpgrade/Panel/CloseButton"));
-    live.app->frames(20);
+    ASSERT_TRUE(live.runUntil([&] { return live.http->inFlight() == 0; })) << "the download goes on";
     ASSERT_TRUE(fs::exists(file));
     const auto part = fs::file_size(file);
     EXPECT_GT(part, 0u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -140,12 +141,23 @@ TEST(CurlHttp, StreamsRangesToTheReceiverAndStopsWhenItRefuses) {
         announcedStatus = status;
         announced = length;
     };
+    std::size_t thisPoll = 0, mostInAPoll = 0;
     requestSpec.onReceive = [&](std::string_view chunk) {
         received += chunk.size();
+        thisPoll += chunk.size();
         return true;
     };
     auto request = http.send(requestSpec);
-    pump(http, *request);
+    // Waiting for the whole body to sit in the socket first: a single poll could then hand it all over.
+    while (!announced && !request->done()) http.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!request->done() && std::chrono::steady_clock::now() < limit) {
+        thisPoll = 0;
+        http.poll();
+        mostInAPoll = std::max(mostInAPoll, thisPoll);
+    }
+    EXPECT_LE(mostInAPoll, 1024u * 1024u) << "more than one receive block in a poll";
     EXPECT_EQ(request->error(), "");
     EXPECT_EQ(request->status(), 206);
     EXPECT_EQ(announcedStatus, 206);

@@ -39,14 +39,17 @@ class LiveSession {
                                   .count();
         engine::CurlOptions curl;
         curl.caFile = server.folder().certFile().string();
-        options.http = std::make_unique<engine::CurlHttp>(curl);
+        auto transport = std::make_unique<engine::CurlHttp>(curl);
+        http = transport.get();
+        options.http = std::move(transport);
         app = std::make_unique<testkit::TestApp>(std::move(options));
         app->boot();
     }
 
-    // Runs frames, letting real time pass, until `done` holds or ten seconds went by.
+    // Runs frames, letting real time pass, until `done` holds. The minute only ends a hang: a sanitizer
+    // build on two loaded cores may need many seconds for a large download.
     bool runUntil(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done() && std::chrono::steady_clock::now() < limit) {
             app->frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -59,6 +62,7 @@ class LiveSession {
     server::testing::TempDir dir;
     server::testing::LiveServer server;
     std::unique_ptr<testkit::TestApp> app;
+    engine::CurlHttp* http = nullptr;  // the app's transport
 
   private:
     static const std::filesystem::path& prepared(const server::testing::TempDir& dir,

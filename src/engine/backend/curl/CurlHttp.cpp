@@ -127,6 +127,15 @@ class CurlHttp::Transfer : public HttpRequest {
             t.body_.append(data, length);
             return length;
         }
+        // One receive block a poll: on loopback or a fast network curl would otherwise hand a whole
+        // large download to the receiver inside a single frame. A paused transfer keeps this data and
+        // gives it again when the next poll resumes it.
+        if (t.receivedThisPoll_ > 0 &&
+            t.receivedThisPoll_ + length > static_cast<std::size_t>(kStreamBufferBytes)) {
+            t.paused_ = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        t.receivedThisPoll_ += length;
         try {
             if (t.spec_.onReceive(std::string_view(data, length))) return length;
             t.refusal_ = "aborted by the receive handler";
@@ -168,6 +177,8 @@ class CurlHttp::Transfer : public HttpRequest {
     bool aborted_ = false;
     bool started_ = false;
     bool failed_ = false;  // a callback refused or threw
+    bool paused_ = false;  // a streamed body had its block for the poll
+    std::size_t receivedThisPoll_ = 0;
     std::string refusal_;
     int status_ = 0;
     std::string error_;
@@ -222,6 +233,14 @@ void CurlHttp::poll() {
     if (!multi_ || transfers_.empty()) return;
     auto* multi = static_cast<CURLM*>(multi_);
     polling_ = true;
+    std::vector<CURL*> resumed;
+    for (auto& [easy, transfer] : transfers_) {
+        transfer->receivedThisPoll_ = 0;
+        if (transfer->paused_) resumed.push_back(static_cast<CURL*>(easy));
+        transfer->paused_ = false;
+    }
+    // Resuming hands over the kept data at once; its callbacks may start requests of their own.
+    for (CURL* easy : resumed) curl_easy_pause(easy, CURLPAUSE_CONT);
     int running = 0;
     curl_multi_perform(multi, &running);
     std::vector<std::pair<Transfer*, std::string>> finished;

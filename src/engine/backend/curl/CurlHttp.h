@@ -1,7 +1,9 @@
 #pragma once
 // The HTTP transport of the desktop client on libcurl: one multi handle, pumped once per frame from the
-// engine loop, no thread of its own. Every callback of a request runs inside poll(). TLS peer and host
-// checks always stay on; a CA file lets the client trust the local server's own certificate.
+// engine loop, no thread of its own. Every callback of a request runs inside poll(). A streamed body
+// reaches its receiver at most one receive block (1 MiB) a poll, so a large download spreads over frames
+// and a page can stop it between blocks. TLS peer and host checks always stay on; a CA file lets the
+// client trust the local server's own certificate.
 #include <cstddef>
 #include <memory>
 #include <string>
