@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -87,19 +88,35 @@ std::vector<std::string> compare(const protocol::UserModel& client, const protoc
     return diffs;
 }
 
+// Keeps game time from running faster than `speed` game seconds a wall second over any stretch. A bot
+// that fell behind (a slow or loaded machine) goes on from where it is instead of catching up: a burst
+// of catching up would run the client's clock past the server's, and the server would rightly refuse
+// what the client then asks too early.
 class Pacer {
   public:
-    explicit Pacer(double speed) : speed_(speed), start_(std::chrono::steady_clock::now()) {}
-    // Keeps game time from running further ahead of the wall clock than the speed allows.
-    void wait(double gameSeconds) const {
-        const auto due = start_ + std::chrono::duration<double>(gameSeconds / speed_);
-        if (due > std::chrono::steady_clock::now()) std::this_thread::sleep_until(due);
+    explicit Pacer(double speed) : speed_(speed), wall_(std::chrono::steady_clock::now()) {}
+    void wait(double gameSeconds) {
+        const auto due = wall_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<double>((gameSeconds - game_) / speed_));
+        const auto now = std::chrono::steady_clock::now();
+        if (due > now) {
+            std::this_thread::sleep_until(due);
+            return;
+        }
+        wall_ = now;
+        game_ = gameSeconds;
     }
 
   private:
     double speed_;
-    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point wall_;
+    double game_ = 0;
 };
+
+// Waits for the server are bounded in wall time: at 40 times the game's speed a minute of game time is
+// a second and a half, less than a sanitizer build on a loaded machine may need to answer. The bound
+// only ends a hang.
+constexpr std::chrono::seconds kServerPatience{120};
 
 }  // namespace
 
@@ -120,7 +137,9 @@ int runBot(const BotOptions& options) {
     engine::EngineServices services = engine::makeHeadlessServices(headless);
     engine::CurlOptions curl;
     curl.caFile = services.settings->get("ca_file");
-    services.http = std::make_unique<engine::CurlHttp>(curl);
+    auto transport = std::make_unique<engine::CurlHttp>(curl);
+    const engine::CurlHttp& http = *transport;
+    services.http = std::move(transport);
     services.native = std::make_unique<game::DesktopNativeLayer>();
     if (options.newPlayer) services.settings->set("desktop_login", "wechat");
     engine::ApplicationInfo app;
@@ -139,12 +158,25 @@ int runBot(const BotOptions& options) {
         gameTime += kFrame;
         pacer.wait(gameTime);
     };
+    // Ticks until `done` (running `each` before every tick), given up only once both `gameSeconds` of
+    // game time and kServerPatience of wall time have gone by.
+    const auto tickUntil = [&](const std::function<bool()>& done, double gameSeconds,
+                               const std::function<void()>& each = {}) {
+        const double gameLimit = gameTime + gameSeconds;
+        const auto wallLimit = std::chrono::steady_clock::now() + kServerPatience;
+        while (!done()) {  // `done` is asked once a tick: it may act, as reading a panel does
+            if (gameTime >= gameLimit && std::chrono::steady_clock::now() >= wallLimit) return false;
+            if (each) each();
+            tick();
+        }
+        return true;
+    };
 
-    // Log in: at most a minute of game time.
-    while (gameTime < 60 && !player.onMainScreen()) {
-        if (gameTime > 0.5) player.login();
-        tick();
-    }
+    // Log in.
+    tickUntil([&] { return player.onMainScreen(); }, 60,
+              [&] {
+                  if (gameTime > 0.5) player.login();
+              });
     const bool entered = player.onMainScreen();
     const double enteredMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -160,11 +192,18 @@ int runBot(const BotOptions& options) {
         tick();
     }
     // The last look at the warehouse panel, to set against the server's stock.
-    for (int i = 0; entered && i < 50 * 30 && !player.readWarehouseLabel(); ++i) tick();
+    if (entered) tickUntil([&] { return player.readWarehouseLabel(); }, 30);
 
     // Quiet the market and let the answers in flight land before comparing.
     if (game::Global* global = game::Global::instance()) global->enterGameSuccess = false;
     for (int i = 0; i < 50 * 15; ++i) tick();
+    tickUntil(
+        [&] {
+            const game::NetworkManager* manager = game::NetworkManager::Instance();
+            return http.inFlight() == 0 &&
+                   (!manager || (manager->sendList.empty() && manager->receiveList.empty()));
+        },
+        0);
 
     ServerView server;
     std::vector<std::string> diffs;
@@ -208,7 +247,7 @@ int runBot(const BotOptions& options) {
             const auto answered = [&] {
                 return server.user && server.infos && server.stock && server.taskLists == 2;
             };
-            for (int i = 0; i < 50 * 20 && !server.failed && !answered(); ++i) tick();
+            tickUntil([&] { return server.failed || answered(); }, 20);
             if (!answered()) {
                 diffs = {"the server did not answer the final check"};
                 continue;

@@ -17,7 +17,9 @@ trap cleanup EXIT
 
 "$server_bin" --data "$work/server" --listen 127.0.0.1:0 --fast >"$work/server.log" 2>&1 &
 server_pid=$!
-for _ in $(seq 1 100); do
+# Waits for the server's files, not for a time: a sanitizer build on a loaded machine may take seconds
+# to start. The bound only ends a hang.
+for _ in $(seq 1 1200); do
   [ -s "$work/server/port" ] && [ -s "$work/server/client-settings.json" ] && break
   if ! kill -0 "$server_pid" 2>/dev/null; then echo "the server stopped:"; cat "$work/server.log"; exit 1; fi
   sleep 0.1
