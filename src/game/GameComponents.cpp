@@ -34,6 +34,7 @@
 #include "game/panels/PanelFrame.h"
 #include "game/platform/DesktopAdPlayer.h"
 #include "game/ui/ButtonHandler.h"
+#include "game/ui/GuideRectMask.h"
 #include "game/ui/TouchEventTrigger.h"
 #include "game/ui/UnderLineTextScript.h"
 
@@ -74,6 +75,7 @@ void registerGameComponents() {
         registry.add<AlertRewardHandller>("AlertRewardHandller");
         registry.add<TouchEventTrigger>("TouchEventTrigger");
         registry.add<ButtonHandler>("ButtonHandler");
+        registry.add<GuideRectMask>("GuideRectMask");
         registry.add<UnderLineTextScript>("UnderLineTextScript");
         registerCashoutModule(registry);
         registerAccountModule(registry);
