@@ -19,6 +19,7 @@
 #include "game/net/NetworkExtension.h"
 #include "game/net/NetworkManager.h"
 #include "game/panels/AlertHandler.h"
+#include "game/panels/MarketPanels.h"
 #include "game/panels/PanelPages.h"
 #include "game/platform/ChannelDispatch.h"
 #include "game/platform/PlatformManager.h"
@@ -88,7 +89,7 @@ void installTutorial() {
     market.checkFirstRedpacket = [] {
         if (MainWindowHandle* screen = MainWindowHandle::current()) screen->checkFirstRedpacket();
     };
-    market.guideStep = [enter](const std::string& name) { enter(name, nullptr); };
+    market.guideStep = enter;
     AlertHandler::guideHook() = enter;
 }
 
@@ -130,6 +131,7 @@ void GameSession::begin(engine::Engine& engine) {
     MarketHooks::instance().showEvent = [](const std::string& name) {
         Statistics::trickShowEvent(name, "", "button");
     };
+    MarketPanels::install();
     ChannelDispatch::hooks().statusBarHeight = [](int height) { ScreenUtil::setStatubarHeight(height); };
     GameUtil::bindStore(&engine.store());
     GameUtil::bindClock(&engine.clock());

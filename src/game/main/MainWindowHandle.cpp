@@ -71,7 +71,8 @@ void MainWindowHandle::awake() {
 }
 
 void MainWindowHandle::onDestroy() {
-    if (plantingListening)
+    // A logout empties the bus before the page goes.
+    if (plantingListening && NotificationCenter::instance().hasKey(GameEventType::Planting))
         NotificationCenter::instance().removeListener(GameEventType::Planting, plantingListener);
     plantingListening = false;
     // The overlay lives on the top canvas, outside this page: it goes with the page.
