@@ -38,6 +38,8 @@ struct BotCounts {
     std::vector<std::string> plainClaims, doubledClaims;  // tasks claimed in the tasks panel
     int blessBags = 0;                                    // bags opened in the market
     int videoTaps = 0;                                    // "watch" taps in the bag's dialog
+    std::vector<int> tutorialSteps;                       // the tutorial's steps as the overlay showed them
+    bool tutorialFinished = false;                        // the overlay went after its last step
 };
 
 class BotPlayer {
@@ -83,6 +85,9 @@ class BotPlayer {
     bool lookAtTasks();
     bool lookAtWarehouse();
     void openBlessBag();
+    // While the tutorial overlay is up: taps what its hole shows, or its continue button. False when
+    // there is no overlay.
+    bool playTutorial();
 
     engine::Engine& engine_;
     BotCounts counts_;
@@ -106,6 +111,7 @@ class BotPlayer {
     std::string pendingTask_;
     std::set<std::string> claimedTasks_;  // tapped for a claim; daily ones come back the next day
     double nextBag_ = 0;
+    double nextTutorialTap_ = 0;
 };
 
 }  // namespace bot

@@ -112,9 +112,12 @@ TEST_P(UnlockRules, PlantingALockedCropWhoseConditionsAreMetUnlocksItInTheSameRe
 TEST_P(UnlockRules, TheGuideProposesTheCheapestNextVariant) {
     Json guide = ok(ApiType::unlockGuide);
     ASSERT_TRUE(guide.contains("info"));
-    // Least satisfaction first, then least money: the second shelf (300, 5) before the cashier (500, 5).
-    EXPECT_EQ(guide["info"]["type_index"], 14);
+    // Least satisfaction first, then least money: a new player's cashier (150, 0) before the second
+    // shelf (300, 5), so the first unlock the line proposes is the one the tutorial asks for.
+    EXPECT_EQ(guide["info"]["type_index"], 0);
     EXPECT_EQ(guide["info"]["id"], 0);
+    edit([](PlayerState& s) { s.status(0).unlockMax = 0; });
+    EXPECT_EQ(ok(ApiType::unlockGuide)["info"]["type_index"], 14);
     edit([](PlayerState& s) {
         for (int type = 0; type < 18; ++type) s.status(type).unlockMax = 10;
     });

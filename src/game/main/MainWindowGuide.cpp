@@ -78,7 +78,8 @@ void MainWindowHandle::switchHollowoutTarget(GuidePosType posType, engine::Node*
         }
         overlay->setName("GuideMask");
         // The hint finger stays above the dimming.
-        if (engine::Node* finger = fingerTrans.get(); finger && finger->parent() == top) finger->setAsLastSibling();
+        if (engine::Node* finger = fingerTrans.get(); finger && finger->parent() == top)
+            finger->setAsLastSibling();
         guideMask = engine::Ref<GuideRectMask>(mask);
         engine::Ref<MainWindowHandle> self(this);
         mask->stepDriver = [self](GuidePosType next) {

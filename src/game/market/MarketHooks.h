@@ -20,7 +20,7 @@ struct MarketHooks {
     std::function<void()> checkFirstRedpacket;                // after the tutorial's first payment
     // Moves the tutorial to a named step; target is the element a dialog names for it (or none).
     std::function<void(const std::string& step, engine::Node* target)> guideStep;
-    std::function<std::string()> deviceId;                    // "uid" of shelf requests
+    std::function<std::string()> deviceId;  // "uid" of shelf requests
     // Loads a picture (tests); without it the image cache loads it.
     std::function<void(const std::string& url, std::function<void(engine::SpritePtr)> done)> loadImage;
 

@@ -40,7 +40,8 @@ bool GuideRectMask::targetScreenRect(engine::Rect& out) const {
         root->refreshLayout();
         const engine::Camera* camera = root->eventCamera();
         auto corners = engine::Canvas::worldCorners(*target);
-        for (std::size_t i = 0; i < 4; ++i) points[i] = engine::Canvas::worldToScreenPoint(camera, corners[i]);
+        for (std::size_t i = 0; i < 4; ++i)
+            points[i] = engine::Canvas::worldToScreenPoint(camera, corners[i]);
     } else {
         // A scene object without a rect: a small square around where it stands.
         engine::Vec2 c = engine::Canvas::screenPointOf(*target);
@@ -111,7 +112,17 @@ void GuideRectMask::configTargetTrans(GuidePosType step, engine::Node* target) {
             offset = hadTarget ? std::max(offset, m) : std::min(offset, m);
         }
     }
+    placeTextBox();
     writeMaterial();
+}
+
+void GuideRectMask::placeTextBox() {
+    engine::Node* box = containerTrans.get();
+    if (!box || posType == GuidePosType::firstRedpacket) return;
+    // Above a target in the lower part of the screen, below one in the upper part: never over it.
+    engine::RectLayout layout = box->rectLayout();
+    layout.anchoredPosition = {0, center.y < -60 ? 200.f : -330.f};
+    box->setRectLayout(layout);
 }
 
 void GuideRectMask::configUIData(GuidePosType step) {
@@ -199,7 +210,11 @@ void GuideRectMask::overlayTapped() {
     if (Global* global = Global::instance()) global->configLoginBgTexture(nullptr, false);
 }
 
-bool GuideRectMask::isRaycastLocationValid(engine::Vec2 screenPoint, const engine::Camera*) const {
+bool GuideRectMask::isRaycastLocationValid(engine::Vec2 screenPoint, const engine::Camera* camera) const {
+    // The overlay's own continue button takes its taps even where the text box lies over the hole.
+    if (engine::Node* next = continueBtn.get();
+        next && next->activeInHierarchy() && engine::Canvas::rectContainsScreenPoint(*next, screenPoint, camera))
+        return true;
     // A target destroyed since the last frame: let the tap through at once.
     if (hadTarget && !targetTrans && !lost) return false;
     // A lost target has switched the dimming image off; the text box above it still takes taps.

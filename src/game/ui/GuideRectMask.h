@@ -70,6 +70,7 @@ class GuideRectMask : public engine::Component, public engine::RaycastFilter {
     // Measures the target again: centre and final half sizes.
     bool measureTarget();
     void writeMaterial();
+    void placeTextBox();
     void setDimmed(bool dimmed);
 
     engine::Ref<engine::Node> targetTrans;

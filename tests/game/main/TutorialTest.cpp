@@ -171,8 +171,8 @@ TEST(Tutorial, TheFirstPaymentPaysThe03TierOnlyInFrontOfAFirstTierAboveOne) {
     };
     for (Case c : {Case{true, 1.0f, 1}, Case{true, 0.5f, 1}, Case{true, 5.f, 2}, Case{false, 5.f, 1}}) {
         Json infos = newFarm();
-        infos["red_packet"] =
-            Json::array({Json{{"amount", c.firstTier}, {"stf", 10}, {"lvl", 2}, {"lgd", 1}, {"withdraw", false}}});
+        infos["red_packet"] = Json::array(
+            {Json{{"amount", c.firstTier}, {"stf", 10}, {"lvl", 2}, {"lgd", 1}, {"withdraw", false}}});
         Tutorial t(infos);
         t.answers["/withdraw/first"] = logintest::ok(Json{{"withdraw_value", c.paid ? 0.3f : 0.f}});
         t.screen()->switchHollowoutTarget(GuidePosType::pay, nullptr);
