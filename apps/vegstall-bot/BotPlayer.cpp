@@ -186,10 +186,13 @@ bool BotPlayer::playTutorial() {
         return true;
     }
     engine::Node* target = mask->target();
-    if (target && target != mask->minTrans.get() && target->activeInHierarchy()) {
-        tap(*target);
-        nextTutorialTap_ = now() + 3;  // its answer moves the tutorial on; the same tap twice would not
-    }
+    if (!target || target == mask->minTrans.get() || !target->activeInHierarchy()) return true;
+    // The answer to the tap moves the tutorial on: the same element is tapped again only when nothing
+    // happened for a long while (a second planting of the same field would be refused).
+    if (target == tutorialTapped_.get() && now() < tutorialRetap_) return true;
+    tap(*target);
+    tutorialTapped_ = target->ref();
+    tutorialRetap_ = now() + 20;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "WarehouseGauge.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class Engine;
@@ -112,6 +113,8 @@ class BotPlayer {
     std::set<std::string> claimedTasks_;  // tapped for a claim; daily ones come back the next day
     double nextBag_ = 0;
     double nextTutorialTap_ = 0;
+    engine::Ref<engine::Node> tutorialTapped_;  // the overlay's target tapped last
+    double tutorialRetap_ = 0;
 };
 
 }  // namespace bot

@@ -213,7 +213,8 @@ void GuideRectMask::overlayTapped() {
 bool GuideRectMask::isRaycastLocationValid(engine::Vec2 screenPoint, const engine::Camera* camera) const {
     // The overlay's own continue button takes its taps even where the text box lies over the hole.
     if (engine::Node* next = continueBtn.get();
-        next && next->activeInHierarchy() && engine::Canvas::rectContainsScreenPoint(*next, screenPoint, camera))
+        next && next->activeInHierarchy() &&
+        engine::Canvas::rectContainsScreenPoint(*next, screenPoint, camera))
         return true;
     // A target destroyed since the last frame: let the tap through at once.
     if (hadTarget && !targetTrans && !lost) return false;
