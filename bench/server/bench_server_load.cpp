@@ -94,25 +94,32 @@ class ServerProcess {
     int port_ = 0;
 };
 
-// One player on one kept-alive connection, with blocking calls.
+// One player on one kept-alive connection, with blocking calls. When the server ends the connection
+// (an answer with "Connection: close", or a failure) the next call opens a new one, as a real client
+// does; that time counts in the next call's wait.
 class Client {
   public:
     Client(net::ssl::context& tls, int port, std::string key)
-        : stream_(io_, tls), port_(port), key_(std::move(key)) {}
+        : tls_(tls), port_(port), key_(std::move(key)) {}
 
     bool connect() {
+        auto stream = std::make_unique<beast::ssl_stream<net::ip::tcp::socket>>(io_, tls_);
         beast::error_code ec;
-        stream_.next_layer().connect({net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)},
+        stream->next_layer().connect({net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)},
                                      ec);
-        if (ec) return false;
-        stream_.next_layer().set_option(net::ip::tcp::no_delay(true), ec);
-        stream_.handshake(net::ssl::stream_base::client, ec);
+        if (!ec) stream->next_layer().set_option(net::ip::tcp::no_delay(true), ec);
+        if (!ec) stream->handshake(net::ssl::stream_base::client, ec);
+        std::lock_guard lock(mutex_);
+        stream_ = std::move(stream);
+        buffer_.clear();
         alive_ = !ec;
         return alive_;
     }
-    bool alive() const { return alive_; }
     // From another thread, to release a call that waits for an answer that does not come.
-    void cut() { ::shutdown(stream_.next_layer().native_handle(), SHUT_RDWR); }
+    void cut() {
+        std::lock_guard lock(mutex_);
+        if (stream_) ::shutdown(stream_->next_layer().native_handle(), SHUT_RDWR);
+    }
 
     bool health() {
         http::request<http::string_body> request{http::verb::get, "/health", 11};
@@ -147,21 +154,23 @@ class Client {
 
   private:
     std::optional<std::string> roundTrip(http::request<http::string_body>& request) {
-        if (!alive_) return std::nullopt;
-        beast::error_code ec;
-        http::write(stream_, request, ec);
-        http::response<http::string_body> response;
-        if (!ec) http::read(stream_, buffer_, response, ec);
-        if (ec) {
-            alive_ = false;
+        if (!alive_ && !connect()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));  // refused: do not spin
             return std::nullopt;
         }
-        if (response.result() != http::status::ok) return std::nullopt;
+        beast::error_code ec;
+        http::write(*stream_, request, ec);
+        http::response<http::string_body> response;
+        if (!ec) http::read(*stream_, buffer_, response, ec);
+        if (ec || !response.keep_alive()) alive_ = false;
+        if (ec || response.result() != http::status::ok) return std::nullopt;
         return std::move(response.body());
     }
 
     net::io_context io_;
-    beast::ssl_stream<net::ip::tcp::socket> stream_;
+    net::ssl::context& tls_;
+    std::mutex mutex_;
+    std::unique_ptr<beast::ssl_stream<net::ip::tcp::socket>> stream_;
     beast::flat_buffer buffer_;
     int port_;
     std::string key_;
@@ -208,16 +217,9 @@ PhaseFigures runPhase(std::vector<std::unique_ptr<Client>>& clients, double seco
                 const auto sent = Clock::now();
                 tally.pendingSince = sent;
                 tally.pending = true;
-                const bool ok = clients[i]->alive() && step(*clients[i], tally.answered);
+                const bool ok = step(*clients[i], tally.answered);
                 tally.pending = false;
                 const auto done = Clock::now();
-                if (!clients[i]->alive() && done < end) {
-                    // A broken connection waits out the phase: it is the client's lost time.
-                    tally.latenciesMs.push_back(
-                        std::chrono::duration<double, std::milli>(end - sent).count());
-                    ++tally.failed;
-                    break;
-                }
                 tally.latenciesMs.push_back(std::chrono::duration<double, std::milli>(done - sent).count());
                 if (ok && done <= end) ++tally.answered;
                 if (!ok) ++tally.failed;
@@ -315,8 +317,6 @@ int main(int argc, char** argv) {
                 clients.push_back(std::move(client));
             }
             const auto health = runPhase(clients, seconds, [](Client& c, int) { return c.health(); });
-            for (auto& c : clients)
-                if (!c->alive()) c->connect();
             const auto writes = runPhase(clients, seconds, [](Client& c, int n) {
                 if (n % 2 == 0) return c.call(ApiType::shelfUpdate, obj({{"event", 2}})).has_value();
                 return c.call(ApiType::collectMoney, obj({{"crops", Json::array({0})}})).has_value();

@@ -117,6 +117,8 @@ void Global::onBackKey() {
 
 void Global::fixedUpdate() {
     if (!isTheInstance || !canDrawCash() || !enterGameSuccess) return;
+    // A configuration without a positive interval has no timed interstitial (not one on every step).
+    if (!(gameConfig.ad->insert_interval > 0)) return;
     interstialFullAdTime += engine::Engine::current().time().fixedDeltaTime;
     if (interstialFullAdTime > gameConfig.ad->insert_interval) {
         interstialFullAdTime = 0;
@@ -276,6 +278,9 @@ void Global::showGamePage(GameAsset alertPage, PageParam param, PageCallback cal
             if (!pool) return;
             page = pool->getObject(alertPage, {}, {}, mainCanvasTrans.get(), path, false);
             placePage(page, name);
+            // The page learns what it was opened for at once: a reused seed page must not keep the
+            // previous field until its list refresh.
+            handler();
             if (page)
                 startRoutine(
                     delayRefreshData(alertPage, alertPage == GameAsset::AlertCrop ? param : PageParam{}));

@@ -59,10 +59,10 @@ class NetworkManager : public SceneSingleton<NetworkManager> {
     std::string xtoken;
 
     // How a burst of queued requests is spread over frames (see above).
-    int minStartsPerFrame = 8;
+    int minStartsPerFrame = 4;
     int maxStartsPerFrame = 48;
     std::int64_t startBudgetMicros = 300;
-    int maxInFlight = 16;
+    int maxInFlight = 8;
 
     void addRequest(std::shared_ptr<BaseApiModel> requestModel);
 

@@ -39,7 +39,7 @@ struct FrontEndOptions {
     std::size_t maxHeaderBytes = 16 * 1024;
     // Threads reading and writing sockets, and threads running requests (the rules block on storage).
     int ioThreads = 2;
-    int workers = 8;
+    int workers = 64;
     std::size_t maxQueued = 1024;       // requests waiting for a worker; beyond, 503 at once
     std::size_t maxConnections = 4096;  // open connections; beyond, new ones are closed at once
     std::size_t maxRanges = 16;         // ranges of one download request; beyond, the whole file

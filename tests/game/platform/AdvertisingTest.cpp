@@ -293,6 +293,24 @@ TEST(Advertising, AnInterstitialFollowsAPaidVideoOneSecondLaterWhenConfigured) {
     EXPECT_EQ(interstitials(), 1u) << "an unpaid video brings no interstitial";
 }
 
+TEST(Advertising, TheTimedInterstitialFollowsTheConfiguredIntervalAndNeverAZeroOne) {
+    auto interstitials = [](AdScreen& screen) {
+        std::size_t n = 0;
+        for (const auto& call : screen.app.native().callsTo("ShowGMoreAd"))
+            n += std::get<int>(call.args.at(0)) == 2 && std::get<int>(call.args.at(1)) == 103;
+        return n;
+    };
+    AdScreen screen;
+    game::Global::gameConfig.ad->insert_interval = 2;
+    screen.app.advance(1.9);
+    EXPECT_EQ(interstitials(screen), 0u);
+    screen.app.advance(0.2);
+    EXPECT_EQ(interstitials(screen), 1u);
+    game::Global::gameConfig.ad->insert_interval = 0;
+    screen.app.advance(1);
+    EXPECT_EQ(interstitials(screen), 1u) << "a zero interval shows none";
+}
+
 TEST(Advertising, InterstitialMessagesFillTheSlotAndReloadAfterTheClose) {
     AdScreen screen;
     using R = game::AdInteractionResult;
