@@ -60,9 +60,9 @@ TEST(MixHeadroom, ABurstOfPaymentsOverTheMusicNeverClips) {
         media->playAudio(game::GameAudioType::bg, true);
         // Every 60 ms another sound of a payment, the louder ones twice over so both effect sources
         // and the interface source are busy at the same moments as the music.
-        const game::GameAudioType burst[] = {
-            game::GameAudioType::reward1, game::GameAudioType::reward2, game::GameAudioType::yuanbao,
-            game::GameAudioType::pick,    game::GameAudioType::reward2, game::GameAudioType::drawSuccess};
+        const game::GameAudioType burst[] = {game::GameAudioType::reward1, game::GameAudioType::reward2,
+                                             game::GameAudioType::yuanbao, game::GameAudioType::pick,
+                                             game::GameAudioType::reward2, game::GameAudioType::drawSuccess};
         for (int step = 0; step < 30; ++step) {
             media->playAudio(burst[step % 6], false);
             media->playAudio(burst[(step + 3) % 6], false);

@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "SdlStage.h"
-#include "engine/backend/sdl/SdlDisplay.h"
 #include "engine/asset/Assets.h"
+#include "engine/backend/sdl/SdlDisplay.h"
 #include "engine/core/Files.h"
 #include "engine/image/Png.h"
 #include "engine/scene/Scene.h"
@@ -47,7 +47,8 @@ class ScreenShapes : public ::testing::TestWithParam<Shape> {};
 TEST_P(ScreenShapes, TheMarketFillsTheScreenOnceAndStaysInsideTheDesignArea) {
     const Shape shape = GetParam();
     SDL_Rect game = engine::sdl::SdlDisplay::letterbox(shape.width, shape.height);
-    maintest::MainScreenFixture m(logintest::userJson("tok"), maintest::defaultInfos(), maintest::defaultConfig(),
+    maintest::MainScreenFixture m(logintest::userJson("tok"), maintest::defaultInfos(),
+                                  maintest::defaultConfig(),
                                   {static_cast<float>(game.w), static_cast<float>(game.h)});
     ASSERT_TRUE(m.screen());
     m.app.advance(60);  // a minute of play, drawn headless
