@@ -5,13 +5,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "SdlStage.h"
+#include "engine/asset/Assets.h"
 #include "engine/backend/sdl/SdlDisplay.h"
+#include "engine/core/Files.h"
+#include "engine/image/Png.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/main/MainScreenFixture.h"
+#include "game/market/GrownHandler.h"
 #include "game/market/PropHandler.h"
 
 namespace {
@@ -95,6 +102,62 @@ TEST(TextContrast, TheSloganAndTheAutomaticServiceTimerReadClearly) {
     c = measure(m, *display, *timer);
     EXPECT_GT(c.glyphPixels, 30);
     EXPECT_GE(c.ratio, 4.5) << "the automatic-service timer";
+    display->detach();
+}
+
+// A crop planted half a minute ago on a one-minute crop: its growing form, a bar half filled and the
+// countdown, which must read clearly over the fence in front of the fields whichever model it is.
+TEST(TextContrast, TheGrowthCountdownReadsOverEveryFence) {
+    maintest::Json infos = maintest::defaultInfos();
+    const std::int64_t now = infos["time"].get<std::int64_t>();
+    infos["field"][0] = maintest::Json{{"index", 0},  {"unlock_max", 0}, {"use", 0},
+                                       {"status", 1}, {"crop_index", 0}, {"plant_time", now - 30000}};
+    maintest::Json config = maintest::defaultConfig();
+    config["crop"][0]["ripe_time"] = 1;
+    maintest::MainScreenFixture m(logintest::userJson("tok"), infos, config, {450, 800});
+    engine::sdl::DisplayOptions options;
+    options.offscreen = true;
+    auto display = engine::sdl::SdlDisplay::open(options);
+    ASSERT_TRUE(display);
+    display->attach(m.app.engine());
+    m.app.frames(2);
+
+    auto* market = m.app.find<game::PropHandler>("GameMain/MainBgCanvas/Market");
+    ASSERT_NE(market, nullptr);
+    auto* grown = m.app.find<game::GrownHandler>(
+        "GameMain/MainBgCanvas/Market/Fields/Field0/GrownContainer/GrownCrops");
+    ASSERT_NE(grown, nullptr);
+    ASSERT_FALSE(grown->cropIcons.empty());
+    EXPECT_EQ(grown->cropIcons[0]->sprite()->path, "Images/vegetables/tomato_1");
+    ASSERT_TRUE(grown->progress && grown->ratioLabel);
+    EXPECT_TRUE(grown->progressBg->activeInHierarchy());
+    EXPECT_NEAR(grown->progress->fillAmount(), 0.5f, 0.05f);
+    EXPECT_EQ(grown->ratioLabel->text().substr(0, 3), "00:");
+    // Half grown plants are smaller than the ripe ones of the next field.
+    auto* ripe = m.app.find<game::GrownHandler>(
+        "GameMain/MainBgCanvas/Market/Fields/Field1/GrownContainer/GrownCrops");
+    ASSERT_NE(ripe, nullptr);
+    EXPECT_FALSE(ripe->progressBg->activeSelf());
+    const float growing = grown->cropIcons[0]->node().localScale().x;
+    EXPECT_LT(growing, 0.85f);
+    EXPECT_GT(growing, 0.6f);
+    EXPECT_FLOAT_EQ(ripe->cropIcons[0]->node().localScale().x, 1.f);
+
+    engine::Image* fence = market->fenceBottom.get();
+    ASSERT_NE(fence, nullptr);
+    fence->node().setActive(true);
+    for (int model = 1; model <= 5; ++model) {
+        SCOPED_TRACE("fence " + std::to_string(model));
+        fence->setSprite(
+            m.app.engine().assets().sprite("Images/facilities/fence_" + std::to_string(model) + "_1"));
+        Contrast c = measure(m, *display, *grown->ratioLabel.get());
+        EXPECT_GT(c.glyphPixels, 10);
+        EXPECT_GE(c.ratio, 4.5);
+    }
+    m.app.frames(2);
+    if (const char* dir = std::getenv("VEGSTALL_TEST_PICTURES"); dir && *dir)
+        engine::writeFile(std::filesystem::path(dir) / "market_growing_field.png",
+                          engine::encodePng(*display->capture()));
     display->detach();
 }
 
