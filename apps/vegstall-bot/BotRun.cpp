@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -113,11 +112,6 @@ class Pacer {
     double game_ = 0;
 };
 
-// Waits for the server are bounded in wall time: at 40 times the game's speed a minute of game time is
-// a second and a half, less than a sanitizer build on a loaded machine may need to answer. The bound
-// only ends a hang.
-constexpr std::chrono::seconds kServerPatience{120};
-
 }  // namespace
 
 int runBot(const BotOptions& options) {
@@ -137,11 +131,11 @@ int runBot(const BotOptions& options) {
     engine::EngineServices services = engine::makeHeadlessServices(headless);
     engine::CurlOptions curl;
     curl.caFile = services.settings->get("ca_file");
-    auto transport = std::make_unique<engine::CurlHttp>(curl);
-    const engine::CurlHttp& http = *transport;
-    services.http = std::move(transport);
+    services.http = std::make_unique<engine::CurlHttp>(curl);
     services.native = std::make_unique<game::DesktopNativeLayer>();
     if (options.newPlayer) services.settings->set("desktop_login", "wechat");
+    // The bot's game clock runs at up to the server's pace, so it needs the game's own growing times.
+    services.settings->set("config_clock", "game");
     engine::ApplicationInfo app;
     app.dataDir = dataDir;
     app.temporaryDir = dataDir + "/tmp";
@@ -158,25 +152,12 @@ int runBot(const BotOptions& options) {
         gameTime += kFrame;
         pacer.wait(gameTime);
     };
-    // Ticks until `done` (running `each` before every tick), given up only once both `gameSeconds` of
-    // game time and kServerPatience of wall time have gone by.
-    const auto tickUntil = [&](const std::function<bool()>& done, double gameSeconds,
-                               const std::function<void()>& each = {}) {
-        const double gameLimit = gameTime + gameSeconds;
-        const auto wallLimit = std::chrono::steady_clock::now() + kServerPatience;
-        while (!done()) {  // `done` is asked once a tick: it may act, as reading a panel does
-            if (gameTime >= gameLimit && std::chrono::steady_clock::now() >= wallLimit) return false;
-            if (each) each();
-            tick();
-        }
-        return true;
-    };
 
-    // Log in.
-    tickUntil([&] { return player.onMainScreen(); }, 60,
-              [&] {
-                  if (gameTime > 0.5) player.login();
-              });
+    // Log in: at most a minute of game time.
+    while (gameTime < 60 && !player.onMainScreen()) {
+        if (gameTime > 0.5) player.login();
+        tick();
+    }
     const bool entered = player.onMainScreen();
     const double enteredMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -191,24 +172,18 @@ int runBot(const BotOptions& options) {
         }
         tick();
     }
-    // The last look at the warehouse panel, to set against the server's stock.
-    if (entered) tickUntil([&] { return player.readWarehouseLabel(); }, 30);
-
-    // Quiet the market and let the answers in flight land before comparing.
+    // Quiet the market and let the answers in flight land before comparing: shelves restocked from
+    // the warehouse meanwhile would leave an earlier label behind the server's stock.
     if (game::Global* global = game::Global::instance()) global->enterGameSuccess = false;
     for (int i = 0; i < 50 * 15; ++i) tick();
-    tickUntil(
-        [&] {
-            const game::NetworkManager* manager = game::NetworkManager::Instance();
-            return http.inFlight() == 0 &&
-                   (!manager || (manager->sendList.empty() && manager->receiveList.empty()));
-        },
-        0);
 
     ServerView server;
     std::vector<std::string> diffs;
     if (entered) {
         for (int attempt = 0; attempt < 3; ++attempt) {
+            // The last look at the warehouse panel, to set against the server's stock asked right after
+            // (shelves still restocking from the warehouse move it in between: then it is looked at again).
+            for (int i = 0; i < 50 * 30 && !player.readWarehouseLabel(); ++i) tick();
             server = ServerView{};
             game::NetworkManager* manager = game::NetworkManager::Instance();
             if (!manager || !game::Global::userModel) break;
@@ -247,7 +222,7 @@ int runBot(const BotOptions& options) {
             const auto answered = [&] {
                 return server.user && server.infos && server.stock && server.taskLists == 2;
             };
-            tickUntil([&] { return server.failed || answered(); }, 20);
+            for (int i = 0; i < 50 * 20 && !server.failed && !answered(); ++i) tick();
             if (!answered()) {
                 diffs = {"the server did not answer the final check"};
                 continue;
