@@ -46,7 +46,8 @@ Json tutorialConfig() {
     Json config = maintest::defaultConfig();
     config["facility"] = Json::array({Json{
         {"title", "收银台"},
-        {"items", Json::array({Json{{"id", 0}, {"name", "木制收银台"}, {"unlock_money", 150.f}, {"type_index", 0}}})}}});
+        {"items", Json::array({Json{
+                      {"id", 0}, {"name", "木制收银台"}, {"unlock_money", 150.f}, {"type_index", 0}}})}}});
     return config;
 }
 
@@ -114,10 +115,12 @@ TEST_F(TutorialPictures, EveryStepShowsItsTargetThroughTheHole) {
     look(5, true);
     game::Global::instance()->showGamePage(
         game::GameAsset::AlertUnlockProp,
-        protocol::StatisticsFacility(protocol::UnlockFrom::unlockGuide, game::Global::gameConfig.getFacility(0, 0)));
+        protocol::StatisticsFacility(protocol::UnlockFrom::unlockGuide,
+                                     game::Global::gameConfig.getFacility(0, 0)));
     m.app.frames(30);  // the dialog lays out its button, which moves the tutorial on
     look(6, true);
-    if (engine::Node* dialog = m.app.node("GameMain/MainCanvas/AlertUnlockProp")) engine::destroyImmediate(dialog);
+    if (engine::Node* dialog = m.app.node("GameMain/MainCanvas/AlertUnlockProp"))
+        engine::destroyImmediate(dialog);
     screen->switchHollowoutTarget(GuidePosType::pay, nullptr);
     look(7, false);
     game::Global::instance()->showGamePage(game::GameAsset::AlertFirstRedpacket, 0.3f);
