@@ -73,15 +73,29 @@ void BM_TableScrollStep(benchmark::State& state) {
     }
     state.counters["rows_alive"] = static_cast<double>(content->childCount());
 }
-BENCHMARK(BM_TableScrollStep)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kNanosecond);
+// Seven repetitions each; the median of each is compared, so a busy moment of the machine does not
+// decide the ratio.
+BENCHMARK(BM_TableScrollStep)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kNanosecond);
 
 // Keeps each case's time per step so the ratios can be printed after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) perStep[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // The median of the repetitions where there are several, else the one run.
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                perStep[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                perStep.try_emplace(name, run.GetAdjustedRealTime());
+        }
     }
     std::map<std::string, double> perStep;
 };

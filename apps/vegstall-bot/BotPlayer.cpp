@@ -1,6 +1,7 @@
 #include "BotPlayer.h"
 
 #include <memory>
+#include <regex>
 
 #include "WatchedMarketServer.h"
 #include "engine/app/Engine.h"
@@ -9,11 +10,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Label.h"
 #include "game/account/LoginWindowHandle.h"
 #include "game/frame/Global.h"
 #include "game/main/MainWindowHandle.h"
 #include "game/market/GameInfosOps.h"
-#include "game/market/MarketHooks.h"
 #include "game/market/MarketUi.h"
 #include "game/market/NetworkMarketServer.h"
 #include "game/market/PropHandler.h"
@@ -21,10 +22,19 @@
 #include "game/market/RoleHandller.h"
 #include "game/net/GameRequests.h"
 #include "game/net/NetworkManager.h"
+#include "game/panels/AlertHandler.h"
+#include "game/panels/AlertUnlockHandler.h"
+#include "game/panels/GrownTableView.h"
+#include "game/panels/TaskTableView.h"
+#include "game/panels/VegeItemCell.h"
+#include "game/panels/WareHouseTableView.h"
+#include "game/platform/DesktopAdPlayer.h"
 #include "protocol/records/PlantStatu.h"
 
 namespace bot {
 namespace {
+
+constexpr double kPageSettle = 0.6;  // a page's list fills 0.2 s after it opens; its answers a little later
 
 game::MainWindowHandle* mainScreen(engine::Engine& engine) {
     for (auto* screen : engine.scene().findComponents<game::MainWindowHandle>())
@@ -32,12 +42,32 @@ game::MainWindowHandle* mainScreen(engine::Engine& engine) {
     return nullptr;
 }
 
+engine::Node* activeChild(engine::Node& page, const std::string& path) {
+    engine::Node* n = page.findChild(path);
+    return n && n->activeInHierarchy() ? n : nullptr;
+}
+
+std::string textAt(engine::Node& page, const std::string& path) {
+    engine::Node* n = page.findChild(path);
+    auto* label = n ? n->getComponent<engine::Label>() : nullptr;
+    return label ? label->text() : std::string();
+}
+
+bool isVideoPlaying(engine::Engine& engine) {
+    for (auto* player : engine.scene().findComponents<game::DesktopAdPlayer>())
+        if (player->node().activeInHierarchy()) return true;
+    return false;
+}
+
 }  // namespace
 
 bool BotPlayer::login() {
-    if (loginSent_) return true;
     auto pages = engine_.scene().findComponents<game::LoginWindowHandle>();
-    if (pages.empty()) return false;
+    if (pages.empty()) {
+        loginSent_ = false;
+        return false;
+    }
+    if (loginSent_) return true;
     game::LoginWindowHandle* page = pages.front();
     if (page->isLogged()) return true;  // a stored login goes on by itself
     page->checkboxAction();
@@ -61,6 +91,13 @@ void BotPlayer::tap(engine::Node& node) {
     engine_.events().pointerUp(point);
 }
 
+bool BotPlayer::tapPath(const std::string& path) {
+    engine::Node* n = engine_.scene().find(path);
+    if (!n || !n->activeInHierarchy()) return false;
+    tap(*n);
+    return true;
+}
+
 void BotPlayer::watchMarket() {
     game::MarketServer::install(std::make_shared<WatchedMarketServer>(
         std::make_shared<game::NetworkMarketServer>(), gauge_,
@@ -71,62 +108,108 @@ void BotPlayer::watchMarket() {
         }));
 }
 
+engine::Node* BotPlayer::openPage() const {
+    game::Global* global = game::Global::instance();
+    engine::Node* canvas = global ? global->mainCanvasTrans.get() : nullptr;
+    if (!canvas) return nullptr;
+    engine::Node* top = nullptr;
+    for (engine::Node* child : canvas->children()) {
+        const std::string& name = child->name();
+        if (child->activeInHierarchy() &&
+            (name.find("Alert") != std::string::npos || name == "AutoUnlockCrop"))
+            top = child;
+    }
+    return top;
+}
+
 void BotPlayer::play() {
     if (!onMainScreen()) return;
-    lookAtWarehouse();
-    plantAndHarvest();
-    serve();
+    if (protocol::GameInfos* infos = game::market_ui::gameInfos())
+        gauge_->setCapacity(WarehouseGauge::capacityOf(*infos, game::Global::gameConfig));
+    serve();  // the cashier and the thieves go on under any page
+    if (isVideoPlaying(engine_)) return;
+    if (!cropUnlocking_.empty()) {
+        protocol::GameInfos* infos = game::market_ui::gameInfos();
+        for (const protocol::CropPtr& crop : game::Global::gameConfig.crop)
+            if (crop && crop->name == cropUnlocking_ && infos && infos->crop &&
+                infos->crop->unlock_max >= crop->id) {
+                counts_.cropUnlocks.push_back(cropUnlocking_);
+                cropUnlocking_.clear();
+            }
+    }
+    if (engine::Node* page = openPage()) {
+        if (page->name() != pageName_) {
+            pageName_ = page->name();
+            pageOpenedAt_ = now();
+        }
+        if (now() - pageOpenedAt_ < kPageSettle || now() < pageWaitUntil_) return;
+        onPage(*page);
+        return;
+    }
+    pageName_.clear();
+    if (now() < pageWaitUntil_) return;
+    if (lookAtWarehouse()) return;
+    harvestOrOpenSeeds();
+    if (openPage()) return;
     call();
-    unlock();
+    if (unlockFacility()) return;
+    if (lookAtTasks()) return;
     openBlessBag();
 }
 
 void BotPlayer::openBlessBag() {
     if (now() < nextBag_) return;
-    engine::Scene& scene = engine_.scene();
-    // A person opens a bag that shows up, then watches its video in the dialog; the ad plays over the
-    // game and closes by itself (headless), and the server pays what the ad network verified.
-    if (scene.find("DesktopAdPlayer")) return;
-    engine::Node* dialog = scene.find("AlertBlessBag");
-    if (engine::Node* open = dialog ? dialog->findChild("Panel/Open") : nullptr) {
-        nextBag_ = now() + 4;
-        tap(*open);
-        ++counts_.videoTaps;
-        return;
-    }
-    if (engine::Node* bag = scene.find("BlessBag")) {
+    // A person opens a bag that shows up; its dialog's video is watched in onPage.
+    if (engine::Node* bag = engine_.scene().find("BlessBag")) {
         nextBag_ = now() + 1;
         tap(*bag);
         ++counts_.blessBags;
     }
 }
 
-void BotPlayer::lookAtWarehouse() {
-    protocol::GameInfos* infos = game::market_ui::gameInfos();
-    game::NetworkManager* manager = game::NetworkManager::Instance();
-    if (!infos || !manager) return;
-    gauge_->setCapacity(WarehouseGauge::capacityOf(*infos, game::Global::gameConfig));
-    if (!gauge_->wantsLook(now())) return;
-    const int look = gauge_->lookSent(now());
-    manager->addRequest(game::GameRequests::wareHouseList(
-        game::MarketHooks::instance().uid(),
-        [gauge = gauge_, look](std::optional<game::NetResponseData<protocol::WarehouseList>> response,
-                               std::optional<game::NetError> error) {
-            if (error || !response) {
-                gauge->lookFailed(look);
-                return;
-            }
-            if (response->data.total_weight < 0) {
-                engine::logWarn("bot: the warehouse stock came back as " +
-                                std::to_string(response->data.total_weight) + " jin; not used");
-                gauge->lookFailed(look);
-                return;
-            }
-            gauge->lookAnswered(look, response->data.total_weight);
-        }));
+void BotPlayer::onPage(engine::Node& page) {
+    const std::string& name = page.name();
+    pageWaitUntil_ = now() + 0.5;
+    if (name == "AlertCrop") return onSeedPanel(page);
+    if (name == "AlertUnlockCrop") return onCropUnlock(page);
+    if (name == "AlertUnlockProp") return onFacilityUnlock(page);
+    if (name == "AlertWarehouse") return onWarehouse(page);
+    if (name == "AlertTask") return onTasks(page);
+    if (name == "AlertReward") return onReward(page);
+    if (name == "AlertDriveBird") {
+        // A sparrow sits on the ripe crop: the video drives it away and the crop is harvested.
+        if (engine::Node* watch = activeChild(page, "Panel/Watch")) {
+            tap(*watch);
+            ++counts_.sparrowVideos;
+            pageWaitUntil_ = now() + 3;
+            return;
+        }
+    }
+    if (name == "AlertBlessBag")
+        if (engine::Node* open = activeChild(page, "Panel/Open")) {
+            // The ad plays over the game and closes by itself (headless); the server pays what the ad
+            // network verified.
+            tap(*open);
+            ++counts_.videoTaps;
+            pageWaitUntil_ = now() + 4;
+            return;
+        }
+    if (name == "AutoUnlockCrop")
+        if (engine::Node* plant = activeChild(page, "Panel/PlantButton")) return tap(*plant);
+    if (name == "AlertAutoSaleInfo")
+        if (engine::Node* take = activeChild(page, "Panel/Plain")) return tap(*take);
+    closePage(page);
 }
 
-void BotPlayer::plantAndHarvest() {
+void BotPlayer::closePage(engine::Node& page) {
+    if (engine::Node* close = activeChild(page, "Panel/CloseButton")) {
+        tap(*close);
+        return;
+    }
+    if (auto* alert = page.getComponent<game::AlertHandler>()) alert->close();
+}
+
+void BotPlayer::harvestOrOpenSeeds() {
     game::MainWindowHandle* screen = mainScreen(engine_);
     game::PropHandler* market = screen ? screen->propHandler.get() : nullptr;
     protocol::GameInfos* infos = game::market_ui::gameInfos();
@@ -137,29 +220,217 @@ void BotPlayer::plantAndHarvest() {
         if (!field || field->use < 0) continue;
         auto busy = fieldBusyUntil_.find(field->index);
         if (busy != fieldBusyUntil_.end() && busy->second > now()) continue;
-        if (field->status == protocol::PlantStatu::Riped) {
+        const bool bird = field->status == protocol::PlantStatu::RipedBird;
+        if (field->status == protocol::PlantStatu::Riped || bird) {
             // A crop that does not fit stays ripe on its field until the stall has sold enough.
             const std::optional<int> jin =
                 WarehouseGauge::harvestYield(*infos, config, field->index, field->crop_index);
             if (!jin || !gauge_->fits(*jin)) continue;
             fieldBusyUntil_[field->index] = now() + 3;
-            market->fieldClickAction(field);
-            ++counts_.harvests;
+            market->fieldClickAction(field);  // the field's own tap
+            if (!bird) ++counts_.harvests;
             return;  // one request per turn keeps the answers in order
         }
         if (field->status != protocol::PlantStatu::Harvest) continue;
-        // The dearest crop it may plant and can pay for.
-        protocol::CropPtr choice;
-        const int unlocked = infos->crop ? infos->crop->unlock_max : 0;
+        bool affordable = false;
         for (const protocol::CropPtr& crop : config.crop)
-            if (crop && crop->id <= unlocked && static_cast<float>(crop->plant_cost) <= money) choice = crop;
-        protocol::FacilityPtr model = game::GameInfosOps::getUsingFacility(*infos, config, field->index + 7);
-        if (!choice || !model) continue;
+            affordable = affordable || (crop && static_cast<float>(crop->plant_cost) <= money);
+        if (!affordable) continue;
         fieldBusyUntil_[field->index] = now() + 3;
-        market->planting(model, choice, false);
+        market->fieldClickAction(field);  // opens the seed panel for this field
+        return;
+    }
+}
+
+void BotPlayer::onSeedPanel(engine::Node& page) {
+    auto* table = page.getComponentInChildren<game::GrownTableView>();
+    protocol::GameInfos* infos = game::market_ui::gameInfos();
+    const protocol::UserModelPtr& user = game::Global::userModel;
+    if (!table || !infos || !user) return closePage(page);
+    const int unlockMax = infos->crop ? infos->crop->unlock_max : 0;
+    auto cellOf = [&](const protocol::CropPtr& crop) -> engine::Node* {
+        for (const auto& ref : table->cells())
+            if (game::VegeItemCell* cell = ref.get(); cell && cell->cropModel() == crop)
+                return activeChild(cell->node(), "Bg");
+        return nullptr;
+    };
+    // The next crop kind first, once its conditions are met with the seeds paid as well: its dialog
+    // unlocks and plants it in one go.
+    const auto& crops = game::Global::gameConfig.crop;
+    const std::size_t next = static_cast<std::size_t>(unlockMax + 1);
+    if (next < crops.size() && crops[next]) {
+        const protocol::CropPtr& kind = crops[next];
+        if (user->satisfaction >= kind->unlock_satisfaction &&
+            user->money >= kind->unlock_money + static_cast<float>(kind->plant_cost))
+            if (engine::Node* cell = cellOf(kind)) {
+                cropUnlocking_ = kind->name;
+                tap(*cell);
+                return;
+            }
+    }
+    // Else the dearest unlocked crop it can pay for.
+    protocol::CropPtr choice;
+    for (const protocol::CropPtr& crop : crops)
+        if (crop && crop->id <= unlockMax && static_cast<float>(crop->plant_cost) <= user->money)
+            choice = crop;
+    if (engine::Node* cell = choice ? cellOf(choice) : nullptr) {
+        tap(*cell);
         ++counts_.plantings;
         return;
     }
+    closePage(page);
+}
+
+void BotPlayer::onCropUnlock(engine::Node& page) {
+    engine::Node* button = activeChild(page, "Panel/MainButton");
+    if (button && textAt(page, "Panel/BottomTip").empty()) {
+        tap(*button);  // closes the dialog; the seed panel plants the crop, which unlocks it
+        ++counts_.plantings;
+        pageWaitUntil_ = now() + 1;
+        return;
+    }
+    cropUnlocking_.clear();
+    closePage(page);
+}
+
+bool BotPlayer::unlockFacility() {
+    game::MainWindowHandle* screen = mainScreen(engine_);
+    const protocol::UserModelPtr& user = game::Global::userModel;
+    if (!screen || !user) return false;
+    const std::string guide = "GameMain/MainCanvas/MainSafe/UnlockGuide";
+    if (screen->unlockRewardMoney > 1) {
+        // The reward of the last unlock waits on the guide line: a tap collects it.
+        if (tapPath(guide)) ++counts_.unlockRewards;
+        pageWaitUntil_ = now() + 1;
+        return true;
+    }
+    protocol::FacilityPtr next = screen->willUnlockFacility;
+    if (!next || next->unlock_satisfaction > user->satisfaction) return false;
+    const float videoMoney = static_cast<float>(game::Global::gameConfig.video_money);
+    const bool affordable = next->unlock_money <= user->money;
+    const bool oneVideoShort = game::Global::canDrawCash() && next->unlock_money - user->money <= videoMoney;
+    if (!affordable && !oneVideoShort) return false;
+    return tapPath(guide);
+}
+
+void BotPlayer::onFacilityUnlock(engine::Node& page) {
+    auto* dialog = page.getComponent<game::AlertUnlockHandler>();
+    engine::Node* button = activeChild(page, "Panel/MainButton");
+    const std::string label = textAt(page, "Panel/MainButton/Label");
+    const std::string tip = textAt(page, "Panel/BottomTip");
+    const protocol::FacilityPtr prop = dialog ? dialog->facility() : nullptr;
+    if (!button || !prop || label == "使用中" || label == "使用") return closePage(page);
+    if (label == "看视频补足") {
+        topUpPending_ = prop->name;
+        tap(*button);
+        pageWaitUntil_ = now() + 3;
+        return;
+    }
+    if (tip.empty()) {
+        // Unlocks on the server's answer, which closes the dialog.
+        tap(*button);
+        const std::string name = prop->name + "(" + std::to_string(prop->type_index) + ")";
+        counts_.unlocks.push_back(name);
+        if (topUpPending_ == prop->name) counts_.videoTopUps.push_back(name);
+        topUpPending_.clear();
+        pageWaitUntil_ = now() + 1;
+        return;
+    }
+    closePage(page);
+}
+
+bool BotPlayer::lookAtWarehouse() {
+    if (!gauge_->wantsLook(now()) && !wantLabel_) return false;
+    if (!tapPath("GameMain/MainCanvas/MainSafe/WarehouseButton")) return false;
+    warehouseLook_ = gauge_->lookSent(now());
+    return true;
+}
+
+bool BotPlayer::readWarehouseLabel() {
+    if (!onMainScreen()) return false;
+    if (!wantLabel_) {
+        wantLabel_ = true;
+        labelStock_.reset();
+    }
+    play();
+    if (labelStock_ && !openPage()) {
+        wantLabel_ = false;
+        return true;
+    }
+    return false;
+}
+
+void BotPlayer::onWarehouse(engine::Node& page) {
+    auto* table = page.getComponentInChildren<game::WareHouseTableView>();
+    engine::Label* weight = table ? table->weightLabel.get() : nullptr;
+    static const std::regex shown("仓库容量：<#EB5C41>(-?\\d+)</color>/(\\d+)斤");
+    std::smatch m;
+    const std::string text = weight ? weight->text() : std::string();
+    if (std::regex_match(text, m, shown) && std::stoi(m[2].str()) > 0) {
+        const int stock = std::stoi(m[1].str());
+        counts_.warehouseLabel = text;
+        ++counts_.warehouseReads;
+        labelStock_ = stock;
+        gauge_->lookAnswered(warehouseLook_, stock);
+        return closePage(page);
+    }
+    if (now() - pageOpenedAt_ > WarehouseGauge::kLookPatience) {
+        gauge_->lookFailed(warehouseLook_);
+        closePage(page);
+    }
+}
+
+bool BotPlayer::lookAtTasks() {
+    game::MainWindowHandle* screen = mainScreen(engine_);
+    engine::Node* badge = screen ? screen->taskBadge.get() : nullptr;
+    if (now() < nextTaskLook_ || !badge || !badge->activeInHierarchy()) return false;
+    nextTaskLook_ = now() + 30;
+    tasksTab_ = 0;
+    return tapPath("GameMain/MainCanvas/MainSafe/TaskButton");
+}
+
+void BotPlayer::onTasks(engine::Node& page) {
+    auto* table = page.getComponentInChildren<game::TaskTableView>();
+    if (!table) return closePage(page);
+    if (table->tab() != tasksTab_) return;  // the tab's list is on its way
+    const auto& rows = table->ItemsSource();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // A claim just made shows until the list comes back: never the same task twice.
+        if (rows[i].task.status != protocol::TaskStatu::UpToStandard || claimedTasks_.count(rows[i].task.id))
+            continue;
+        auto* cell = dynamic_cast<game::TaskItemCell*>(table->visibleCell(static_cast<int>(i)));
+        engine::Node* button = cell && cell->button ? &cell->button->node() : nullptr;
+        if (!button || !button->activeInHierarchy()) continue;
+        tap(*button);
+        pendingTask_ = rows[i].task.name;
+        claimedTasks_.insert(rows[i].task.id);
+        pageWaitUntil_ = now() + 1;
+        return;
+    }
+    if (tasksTab_ == 0 && tapPath("GameMain/MainCanvas/AlertTask/Panel/Tabs/1")) {
+        tasksTab_ = 1;
+        pageWaitUntil_ = now() + 1;
+        return;
+    }
+    closePage(page);
+}
+
+void BotPlayer::onReward(engine::Node& page) {
+    // One claim plain, the next doubled by a video, then plain again.
+    engine::Node* doubled = activeChild(page, "Panel/Double");
+    engine::Node* plain = activeChild(page, "Panel/Plain");
+    if (doubled && !counts_.plainClaims.empty() && counts_.doubledClaims.empty()) {
+        tap(*doubled);
+        counts_.doubledClaims.push_back(pendingTask_);
+        pageWaitUntil_ = now() + 4;
+        return;
+    }
+    if (plain) {
+        tap(*plain);
+        counts_.plainClaims.push_back(pendingTask_);
+        return;
+    }
+    closePage(page);
 }
 
 void BotPlayer::serve() {
@@ -175,6 +446,7 @@ void BotPlayer::serve() {
         ++counts_.served;
         it = tappedCustomers_.erase(it);
     }
+    if (openPage()) return;  // a dialog covers the street
     if (game::MainWindowHandle* screen = mainScreen(engine_))
         if (engine::Node* bubble = screen->getPayIconTrans()) {
             tap(*bubble);
@@ -203,42 +475,7 @@ void BotPlayer::call() {
     if (!screen || screen->autoCalling || screen->freeCallCount < screen->callCount || now() < nextCall_)
         return;
     nextCall_ = now() + 2;  // a person's pace: a tap every two seconds
-    screen->callCustomer(false);
-    ++counts_.calls;
-}
-
-void BotPlayer::unlock() {
-    game::MainWindowHandle* screen = mainScreen(engine_);
-    protocol::GameInfos* infos = game::market_ui::gameInfos();
-    if (!screen || !infos || unlockInFlight_) return;
-    if (screen->unlockRewardMoney > 1) {
-        screen->showUnlockProp();  // collect the waiting reward first
-        return;
-    }
-    protocol::FacilityPtr next = screen->willUnlockFacility;
-    const protocol::UserModelPtr& user = game::Global::userModel;
-    if (!next || !user || next->unlock_money > user->money || next->unlock_satisfaction > user->satisfaction)
-        return;
-    protocol::BuildStatuPtr statu = game::GameInfosOps::getPropStatu(*infos, next->type_index);
-    game::NetworkManager* manager = game::NetworkManager::Instance();
-    if (!statu || !manager) return;
-    unlockInFlight_ = true;
-    ++counts_.unlockRequests;
-    engine::Ref<game::MainWindowHandle> target(screen);
-    manager->addRequest(game::GameRequests::unlockFacility(
-        next->type_index, next->id,
-        [this, target, statu, next](std::optional<game::NetResponseData<protocol::GamePartInfo>> response,
-                                    std::optional<game::NetError> error) {
-            unlockInFlight_ = false;
-            game::MainWindowHandle* main = target.get();
-            if (error || !response || !main) return;
-            statu->unlock_max = next->id;
-            statu->use = next->id;
-            next->unlocked = next->isUsing = next->isSelected = true;
-            counts_.unlocks.push_back(next->name);
-            main->unlockPropAction(statu, next, response->data);
-            main->handlerUnlockAction();  // no dialog stays open: the effect plays at once
-        }));
+    if (tapPath("GameMain/MainCanvas/MainSafe/CallButton")) ++counts_.calls;
 }
 
 }  // namespace bot

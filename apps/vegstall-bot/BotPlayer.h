@@ -1,10 +1,12 @@
 #pragma once
-// A player made of code: on each turn it does what a person would tap on the main screen (plant the
-// empty fields, harvest the ripe ones while the warehouse has room, take the money of the customer at
-// the cashier, chase thieves, call customers while calls are free, unlock the next facility when it can
-// afford it) and keeps count.
+// A player made of code. It plays the way a person does, by tapping what the screen shows: the main
+// screen's fields, cash bubbles, thieves and buttons, and the panels they open — the seed panel for an
+// empty field, the crop and facility unlock dialogs (topping an unlock up with a video when one video
+// makes up the money), the warehouse panel whose label tells the stock, the tasks panel with its reward
+// dialog. It never calls the market's server operations itself, and keeps count of what it did.
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,27 +22,38 @@ namespace bot {
 
 struct BotCounts {
     int logins = 0;
-    int plantings = 0;
+    int plantings = 0;  // crops picked in the seed panel
     int harvests = 0;
     int payTaps = 0;
     int served = 0;  // customers whose bubble was tapped and who then left the cashier
     int thiefTaps = 0;
     int calls = 0;
-    std::vector<std::string> unlocks;
-    int unlockRequests = 0;
-    int blessBags = 0;  // bags opened in the market
-    int videoTaps = 0;  // "watch" taps in the bag's dialog
+    int sparrowVideos = 0;
+    std::vector<std::string> cropUnlocks;  // through the crop unlock dialog, then planted
+    std::vector<std::string> unlocks;      // facilities, fields and shelves through the unlock dialog
+    std::vector<std::string> videoTopUps;  // unlocks whose money one video made up
+    int unlockRewards = 0;                 // unlock rewards collected from the guide line
+    int warehouseReads = 0;                // warehouse panel labels read
+    std::string warehouseLabel;            // the last one
+    std::vector<std::string> plainClaims, doubledClaims;  // tasks claimed in the tasks panel
+    int blessBags = 0;                                    // bags opened in the market
+    int videoTaps = 0;                                    // "watch" taps in the bag's dialog
 };
 
 class BotPlayer {
   public:
     explicit BotPlayer(engine::Engine& engine) : engine_(engine) {}
 
-    // On the login page: consent and log in (once).
+    // On the login page: consent and log in (once per login page).
     bool login();
     bool onMainScreen() const;
     // One turn of play.
     void play();
+
+    // Opens the warehouse panel and waits for its label; true once read (call each turn until then).
+    bool readWarehouseLabel();
+    // The stock the last read label showed.
+    std::optional<int> labelStock() const { return labelStock_; }
 
     const BotCounts& counts() const { return counts_; }
     const WarehouseGauge& warehouse() const { return *gauge_; }
@@ -49,24 +62,49 @@ class BotPlayer {
 
   private:
     void tap(engine::Node& node);
-    void lookAtWarehouse();
-    void plantAndHarvest();
+    bool tapPath(const std::string& path);
+    double now() const;
+
+    // The topmost open page of the main canvas, or null.
+    engine::Node* openPage() const;
+    void onPage(engine::Node& page);
+    void closePage(engine::Node& page);
+    void onSeedPanel(engine::Node& page);
+    void onCropUnlock(engine::Node& page);
+    void onFacilityUnlock(engine::Node& page);
+    void onWarehouse(engine::Node& page);
+    void onTasks(engine::Node& page);
+    void onReward(engine::Node& page);
+
+    void harvestOrOpenSeeds();
     void serve();
     void call();
-    void unlock();
+    bool unlockFacility();
+    bool lookAtTasks();
+    bool lookAtWarehouse();
     void openBlessBag();
 
     engine::Engine& engine_;
     BotCounts counts_;
     std::shared_ptr<WarehouseGauge> gauge_ = std::make_shared<WarehouseGauge>();
     bool loginSent_ = false;
-    bool unlockInFlight_ = false;
     std::set<std::string> tappedCustomers_;
     // A field acted on waits for its answer: the same tap twice would ask the server the wrong thing.
     std::map<int, double> fieldBusyUntil_;
-    double now() const;
     std::map<std::string, std::size_t> thiefTaps_;
     double nextCall_ = 0;
+    double pageOpenedAt_ = 0;
+    std::string pageName_;
+    double pageWaitUntil_ = 0;  // a tap on a page waits for its answer this long
+    int warehouseLook_ = -1;
+    std::optional<int> labelStock_;
+    bool wantLabel_ = false;
+    double nextTaskLook_ = 20;
+    int tasksTab_ = 0;
+    std::string topUpPending_;  // the facility a watched video is making up money for
+    std::string cropUnlocking_;
+    std::string pendingTask_;
+    std::set<std::string> claimedTasks_;  // tapped for a claim; daily ones come back the next day
     double nextBag_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "game/GameSession.h"
 #include "game/frame/Global.h"
+#include "game/market/MarketHooks.h"
 #include "game/net/GameRequests.h"
 #include "game/net/NetworkManager.h"
 #include "game/platform/DesktopNativeLayer.h"
@@ -33,6 +35,9 @@ constexpr float kFrame = 1.f / 50.f;
 struct ServerView {
     std::optional<protocol::UserModel> user;
     std::optional<protocol::GameInfos> infos;
+    std::optional<int> stock;
+    std::map<std::string, protocol::TaskStatu> tasks;
+    int taskLists = 0;
     bool failed = false;
 };
 
@@ -154,6 +159,8 @@ int runBot(const BotOptions& options) {
         }
         tick();
     }
+    // The last look at the warehouse panel, to set against the server's stock.
+    for (int i = 0; entered && i < 50 * 30 && !player.readWarehouseLabel(); ++i) tick();
 
     // Quiet the market and let the answers in flight land before comparing.
     if (game::Global* global = game::Global::instance()) global->enterGameSuccess = false;
@@ -179,13 +186,46 @@ int runBot(const BotOptions& options) {
                 else
                     server.infos = response->data;
             });
-            for (int i = 0; i < 50 * 20 && !server.failed && !(server.user && server.infos); ++i) tick();
-            if (!server.user || !server.infos) {
+            // The check itself asks the server directly: it is the referee, not a player.
+            manager->dataRequest(game::GameRequests::wareHouseList(game::MarketHooks::instance().uid(), {}),
+                                 [&server](auto response, auto error) {
+                                     if (error || !response)
+                                         server.failed = true;
+                                     else
+                                         server.stock = response->data.total_weight;
+                                 });
+            for (int tab = 0; tab < 2; ++tab)
+                manager->dataRequest(game::GameRequests::taskList(tab, {}),
+                                     [&server](auto response, auto error) {
+                                         if (error || !response) {
+                                             server.failed = true;
+                                             return;
+                                         }
+                                         for (const auto& task : response->data.items)
+                                             server.tasks[task.name] = task.status;
+                                         ++server.taskLists;
+                                     });
+            const auto answered = [&] {
+                return server.user && server.infos && server.stock && server.taskLists == 2;
+            };
+            for (int i = 0; i < 50 * 20 && !server.failed && !answered(); ++i) tick();
+            if (!answered()) {
                 diffs = {"the server did not answer the final check"};
                 continue;
             }
             const protocol::UserModelPtr& client = game::Global::userModel;
             diffs = compare(*client, *server.user, client ? client->gameInfos.get() : nullptr, *server.infos);
+            if (player.labelStock() != server.stock)
+                diffs.push_back(fmt::format(
+                    "warehouse: the panel shows {}, the server holds {} jin",
+                    player.labelStock() ? std::to_string(*player.labelStock()) : "nothing", *server.stock));
+            const BotCounts& claimed = player.counts();
+            for (const auto* names : {&claimed.plainClaims, &claimed.doubledClaims})
+                for (const std::string& name : *names) {
+                    auto it = server.tasks.find(name);
+                    if (it == server.tasks.end() || it->second != protocol::TaskStatu::Finished)
+                        diffs.push_back("task " + name + ": claimed in the panel, not claimed on the server");
+                }
             if (diffs.empty()) break;
             for (int i = 0; i < 50 * 5; ++i) tick();  // a pick may have crossed the check: look again
         }
@@ -210,9 +250,21 @@ int runBot(const BotOptions& options) {
         std::printf("money: %.2f\nred packets: %.2f\ngold ingots: %.2f\nsatisfaction: %d\n", user->money,
                     user->red_packet, user->yuanbao, user->satisfaction);
     }
-    std::string unlocks;
-    for (const auto& name : counts.unlocks) unlocks += (unlocks.empty() ? "" : ", ") + name;
-    std::printf("unlocks: %s\n", unlocks.empty() ? "none" : unlocks.c_str());
+    const auto list = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
+        return text.empty() ? std::string("none") : text;
+    };
+    std::printf("seed panel: %d crops picked; crops unlocked through the crop dialog: %s\n", counts.plantings,
+                list(counts.cropUnlocks).c_str());
+    std::printf("unlock dialog: %s\n", list(counts.unlocks).c_str());
+    std::printf("unlock dialog, topped up with a video: %s\n", list(counts.videoTopUps).c_str());
+    std::printf("unlock rewards collected: %d, sparrow videos: %d\n", counts.unlockRewards,
+                counts.sparrowVideos);
+    std::printf("warehouse panel: %d labels read, last \"%s\"\n", counts.warehouseReads,
+                counts.warehouseLabel.c_str());
+    std::printf("tasks panel: claimed plain: %s; doubled: %s\n", list(counts.plainClaims).c_str(),
+                list(counts.doubledClaims).c_str());
     const WarehouseGauge& house = player.warehouse();
     const std::string seen = house.seenStock() ? std::to_string(*house.seenStock()) : "not seen";
     const std::string room = house.capacity() ? std::to_string(*house.capacity()) : "unknown";
@@ -222,7 +274,9 @@ int runBot(const BotOptions& options) {
     for (const auto& t : toasts) std::printf("  toast: %s\n", t.c_str());
     std::printf("errors seen: %zu\n", errors.size());
     for (const auto& e : errors) std::printf("  error: %s\n", e.c_str());
-    if (diffs.empty() && entered) std::printf("client and server agree on balances, fields and shelves\n");
+    if (diffs.empty() && entered)
+        std::printf(
+            "client and server agree on balances, fields, shelves, the warehouse and the tasks claimed\n");
     for (const auto& d : diffs) std::printf("differs: %s\n", d.c_str());
 
     const bool ok = entered && diffs.empty() && toasts.empty();

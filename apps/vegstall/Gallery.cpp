@@ -23,6 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/GameSession.h"
 #include "game/frame/AppObjectPool.h"
+#include "game/net/ImageLoadManager.h"
 #include "game/net/NetworkManager.h"
 #include "game/ui/GallerySamples.h"
 
@@ -107,10 +108,11 @@ bool drawPrefab(const ClientOptions& options, engine::sdl::SdlDisplay& display, 
     engine::Node* canvasNode = scene.createNode("TopCanvas");
     canvasNode->rectLayout();
     canvasNode->addComponent<engine::Canvas>();
-    // The pool and the request queue pages ask for (their tap-to-close layer, their gold-ingot tip),
-    // without the global controller, which would open the login page over everything.
+    // The pool, the request queue and the picture cache pages ask for (their tap-to-close layer, their
+    // gold-ingot tip), without the global controller, which would open the login page over everything.
     scene.createNode("ObjectPool")->addComponent<game::AppObjectPool>();
     scene.createNode("NetworkManager")->addComponent<game::NetworkManager>();
+    scene.createNode("ImageLoadManager")->addComponent<game::ImageLoadManager>();  // heads and avatars
     game::GallerySamples::prepareState(VEGSTALL_ASSET_DIR);
 
     const nlohmann::json* description = engine.assets().prefab(entry.resourcePath);

@@ -31,7 +31,15 @@
 #include "game/panels/AlertBlessBagHandler.h"
 #include "game/panels/AlertHandler.h"
 #include "game/panels/AlertRewardHandller.h"
+#include "game/panels/AlertUnlockHandler.h"
+#include "game/panels/BuildItem.h"
+#include "game/panels/BuildTablesHandler.h"
+#include "game/panels/GrownTableView.h"
 #include "game/panels/PanelFrame.h"
+#include "game/panels/TaskItemsHandler.h"
+#include "game/panels/TaskTableView.h"
+#include "game/panels/VegeItemCell.h"
+#include "game/panels/WareHouseTableView.h"
 #include "game/platform/DesktopAdPlayer.h"
 #include "game/ui/ButtonHandler.h"
 #include "game/ui/TouchEventTrigger.h"
@@ -76,6 +84,20 @@ void registerGameComponents() {
         registry.add<ButtonHandler>("ButtonHandler");
         registry.add<UnderLineTextScript>("UnderLineTextScript");
         registerCashoutModule(registry);
+        registry.add<AlertUnlockHandler>("AlertUnlockHandler");
+        registry.add<AutoUnlockCropHandler>("AutoUnlockCropHandler");
+        registry.add<GrownTableView>("GrownTableView");
+        registry.add<VegeItemCell>("VegeItemCell");
+        registry.add<BuildItem>("BuildItem");
+        registry.add<BuildItemCell>("BuildItemCell");
+        registry.add<BuildTableView>("BuildTableView");
+        registry.add<BuildTablesHandler>("BuildTablesHandler");
+        registry.add<BuildItemsHandler>("BuildItemsHandler");
+        registry.add<WareHouseTableView>("WareHouseTableView");
+        registry.add<WareHouseItemCell>("WareHouseItemCell");
+        registry.add<TaskTableView>("TaskTableView");
+        registry.add<TaskItemCell>("TaskItemCell");
+        registry.add<TaskItemsHandler>("TaskItemsHandler");
         registerAccountModule(registry);
         return true;
     }();

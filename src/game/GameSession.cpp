@@ -14,6 +14,7 @@
 #include "game/market/RoleHandller.h"
 #include "game/net/NetworkExtension.h"
 #include "game/net/NetworkManager.h"
+#include "game/panels/MarketPanels.h"
 #include "game/panels/PanelPages.h"
 #include "game/platform/ChannelDispatch.h"
 #include "game/platform/PlatformManager.h"
@@ -99,6 +100,7 @@ void GameSession::begin(engine::Engine& engine) {
     MarketHooks::instance().showEvent = [](const std::string& name) {
         Statistics::trickShowEvent(name, "", "button");
     };
+    MarketPanels::install();
     ChannelDispatch::hooks().statusBarHeight = [](int height) { ScreenUtil::setStatubarHeight(height); };
     GameUtil::bindStore(&engine.store());
     GameUtil::bindClock(&engine.clock());

@@ -48,9 +48,10 @@ class Track:
                 break
             self.samples[j] += v
 
-    def pcm(self, gain=0.8):
+    def pcm(self, level):
+        """16-bit samples whose loudest one reaches `level` of full scale."""
         peak = max(1e-9, max(abs(s) for s in self.samples))
-        scale = gain / peak if peak > gain else 1.0
+        scale = level / peak
         # A few milliseconds of fade at both ends keeps loops and cuts free of clicks.
         fade = int(0.004 * RATE)
         out = bytearray()
@@ -246,13 +247,26 @@ SOUNDS = {
 }
 
 
-def wav_bytes(track):
+# The loudest sample of each kind of sound, as a share of full scale. The game plays at most four sounds
+# at once (the music, an interface click and two effects, one source each), so these levels add up to
+# less than full scale and the mix cannot clip however the sounds fall on each other; the rest is
+# headroom for the mixer's resampling.
+LEVEL_MUSIC = 0.22
+LEVEL_CLICK = 0.16
+LEVEL_EFFECT = 0.27
+
+
+def level_of(name):
+    return {"bg": LEVEL_MUSIC, "click": LEVEL_CLICK}.get(name, LEVEL_EFFECT)
+
+
+def wav_bytes(track, level):
     buffer = io.BytesIO()
     with wave.open(buffer, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
-        w.writeframes(track.pcm())
+        w.writeframes(track.pcm(level))
     return buffer.getvalue()
 
 
@@ -264,7 +278,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     stale = []
     for name, make in SOUNDS.items():
-        data = wav_bytes(make())
+        data = wav_bytes(make(), level_of(name))
         path = os.path.join(args.out, name + ".wav")
         if args.check:
             try:

@@ -54,7 +54,7 @@ protocol::InviteModel sampleInvites() {
         auto invited = std::make_shared<protocol::Friend>();
         invited->mid = 20 + i;
         invited->nick = names[i];
-        invited->amount = i == 2 ? 0.f : 1.2f + static_cast<float>(i) * 0.6f;
+        invited->amount = i == 0 ? 1.2f : (i == 1 ? 1.8f : 0.f);
         invited->active = i != 2;
         invited->first_time = kSampleDay - static_cast<std::int64_t>(i) * 86400000;
         invites.items.push_back(invited);

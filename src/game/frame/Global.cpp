@@ -278,6 +278,9 @@ void Global::showGamePage(GameAsset alertPage, PageParam param, PageCallback cal
             if (!pool) return;
             page = pool->getObject(alertPage, {}, {}, mainCanvasTrans.get(), path, false);
             placePage(page, name);
+            // The page learns what it was opened for at once: a reused seed page must not keep the
+            // previous field until its list refresh.
+            handler();
             if (page)
                 startRoutine(
                     delayRefreshData(alertPage, alertPage == GameAsset::AlertCrop ? param : PageParam{}));

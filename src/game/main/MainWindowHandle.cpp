@@ -68,7 +68,8 @@ void MainWindowHandle::awake() {
 }
 
 void MainWindowHandle::onDestroy() {
-    if (plantingListening)
+    // A logout empties the bus before the page goes.
+    if (plantingListening && NotificationCenter::instance().hasKey(GameEventType::Planting))
         NotificationCenter::instance().removeListener(GameEventType::Planting, plantingListener);
     plantingListening = false;
 }

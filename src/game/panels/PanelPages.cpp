@@ -11,7 +11,8 @@ namespace game {
 
 void PanelPages::install() {
     PageHandlers& handlers = PageHandlers::instance();
-    // The pages whose opening hands (param, callback) straight to their AlertHandler.
+    // The pages whose opening hands (param, callback) straight to their AlertHandler. A folder whose
+    // page needs more registers its own call after this one runs (GameSession::begin).
     for (GameAsset page :
          {GameAsset::AlertSetting, GameAsset::AlertAutoSale, GameAsset::AlertDrawRedPacket,
           GameAsset::AlertDrawYuanBao, GameAsset::AlertVideoGainCash, GameAsset::AlertDriveBird,

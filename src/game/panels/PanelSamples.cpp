@@ -4,6 +4,7 @@
 #include "game/panels/AlertAutoSaleHandler.h"
 #include "game/panels/AlertHandler.h"
 #include "game/panels/AlertRewardHandller.h"
+#include "game/panels/PanelFrame.h"
 #include "game/ui/GallerySamples.h"
 
 namespace game {
@@ -22,6 +23,11 @@ void installPanelSamples() {
         }
         if (auto* handler = page.getComponent<AlertAutoSaleHandler>())
             handler->refreshData(model, protocol::DateDiffTime(0, 3, 5, 9, 0));
+    });
+    samples.add("Frame/PanelFrame", [](engine::Node& frame) {
+        auto* panel = frame.getComponent<PanelFrame>();
+        if (!panel) panel = frame.addComponent<PanelFrame>();
+        panel->setTitle("页面标题");
     });
     samples.add("AlertReward", [](engine::Node& page) {
         if (auto* handler = page.getComponent<AlertRewardHandller>())

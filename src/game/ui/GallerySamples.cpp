@@ -5,6 +5,7 @@
 #include "game/account/AccountSamples.h"
 #include "game/cashout/CashoutSamples.h"
 #include "game/frame/Global.h"
+#include "game/panels/MarketPanelSamples.h"
 #include "game/panels/PanelSamples.h"
 #include "protocol/Json.h"
 #include "protocol/records/UserModel.h"
@@ -57,6 +58,7 @@ void GallerySamples::prepareState(const std::string& assetRoot) {
 
 void installGallerySamples() {
     installPanelSamples();
+    installMarketPanelSamples();
     installCashoutSamples();
     installAccountSamples();
 }

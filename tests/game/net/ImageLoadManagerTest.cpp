@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,21 +25,26 @@ class ImageCache : public nettest::NetFixture {
   protected:
     void SetUp() override {
         NetFixture::SetUp();
-        app.http().setHandler(
-            [this](const engine::HttpRequestSpec& requestSpec) -> std::optional<engine::ScriptedReply> {
-                if (requestSpec.url.rfind("file://", 0) == 0) {
-                    ++fileLoads;
-                    auto bytes = engine::readFile(requestSpec.url.substr(7));
-                    if (!bytes) return engine::ScriptedReply{0, "", "Couldn't open file"};
-                    return engine::ScriptedReply{0, std::string(bytes->begin(), bytes->end()), ""};
-                }
-                ++networkLoads;
-                if (requestSpec.url == "https://img.example/a.png")
-                    return engine::ScriptedReply{200, pngBytes(3, 2, 0xFF0000FF), ""};
-                if (requestSpec.url == "https://img.example/garbage")
-                    return engine::ScriptedReply{200, "GIF89a...", ""};
-                return engine::ScriptedReply{404, "", ""};
-            });
+        app.http().setHandler([this](const engine::HttpRequestSpec& requestSpec)
+                                  -> std::optional<engine::ScriptedReply> {
+            if (requestSpec.url.rfind("file://", 0) == 0) {
+                ++fileLoads;
+                auto bytes = engine::readFile(requestSpec.url.substr(7));
+                if (!bytes) return engine::ScriptedReply{0, "", "Couldn't open file"};
+                return engine::ScriptedReply{0, std::string(bytes->begin(), bytes->end()), ""};
+            }
+            ++networkLoads;
+            if (requestSpec.url == "https://img.example/a.png")
+                return engine::ScriptedReply{200, pngBytes(3, 2, 0xFF0000FF), ""};
+            if (requestSpec.url == "https://img.example/avatar.jpg") {
+                auto jpeg =
+                    engine::readFile(std::string(VEGSTALL_TEST_DATA_DIR) + "/net/avatar_red_16x8.jpg");
+                return engine::ScriptedReply{200, jpeg ? std::string(jpeg->begin(), jpeg->end()) : "", ""};
+            }
+            if (requestSpec.url == "https://img.example/garbage")
+                return engine::ScriptedReply{200, "GIF89a...", ""};
+            return engine::ScriptedReply{404, "", ""};
+        });
     }
     ImageLoadManager& images() { return *ImageLoadManager::Instance(); }
     fs::path cacheFile(const std::string& url) const {
@@ -48,6 +54,23 @@ class ImageCache : public nettest::NetFixture {
     int networkLoads = 0;
     int fileLoads = 0;
 };
+
+TEST_F(ImageCache, AJpegAvatarIsShownAndCachedAsPng) {
+    std::optional<engine::Bitmap> shown;
+    images().LoadTexture("https://img.example/avatar.jpg", [&](const engine::Bitmap& b) { shown = b; });
+    app.frames(3);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width, 16);
+    EXPECT_EQ(shown->height, 8);
+    const std::uint32_t centre = shown->at(8, 4);
+    EXPECT_NEAR(static_cast<int>(centre >> 24), 0xDC, 8);
+    EXPECT_NEAR(static_cast<int>(centre >> 16 & 255), 0x14, 8);
+    auto cached = engine::readFile(cacheFile("https://img.example/avatar.jpg"));
+    ASSERT_TRUE(cached);
+    auto decoded = engine::decodePng(*cached);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->rgba, shown->rgba);
+}
 
 TEST_F(ImageCache, TheSecondLoadOfAUrlReadsTheCachedCopy) {
     std::vector<std::pair<int, int>> sizes;

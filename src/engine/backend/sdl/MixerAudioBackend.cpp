@@ -14,6 +14,10 @@
 
 namespace engine::sdl {
 
+namespace {
+constexpr int kShippedRate = 22050;
+}
+
 // What the backend and its sources share: the open mixer, the loaded chunks and the channels in use.
 // Sources may outlive the backend (they are owned by components), so the mixer closes with the last.
 struct MixerAudioBackend::Shared {
@@ -132,7 +136,9 @@ std::unique_ptr<AudioBackend> MixerAudioBackend::open(const std::string& assetRo
         return std::make_unique<SilentAudioBackend>(assetRoot, std::move(nowSeconds));
     };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The game's sounds are shipped at 22050 Hz: mixing at their own rate leaves nothing to resample
+    // when they are read, and their samples take half the memory they would at 44100 Hz.
+    if (Mix_OpenAudio(kShippedRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         std::string why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return silent(why);
