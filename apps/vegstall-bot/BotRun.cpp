@@ -123,6 +123,8 @@ int runBot(const BotOptions& options) {
     services.http = std::make_unique<engine::CurlHttp>(curl);
     services.native = std::make_unique<game::DesktopNativeLayer>();
     if (options.newPlayer) services.settings->set("desktop_login", "wechat");
+    // The bot's game clock runs at up to the server's pace, so it needs the game's own growing times.
+    services.settings->set("config_clock", "game");
     engine::ApplicationInfo app;
     app.dataDir = dataDir;
     app.temporaryDir = dataDir + "/tmp";

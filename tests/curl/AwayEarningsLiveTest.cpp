@@ -34,7 +34,7 @@ class AwayEarningsLive : public livetest::LiveClient {
         game::Global::userModel = std::make_shared<protocol::UserModel>(*user);
         game::Global::userModel->role = protocol::UserType::drawCash;  // the player the video doubles for
         bool configured = false;
-        manager.addRequest(game::GameRequests::config([&](auto response, auto) {
+        manager.addRequest(game::GameRequests::config(false, [&](auto response, auto) {
             if (response) game::Global::gameConfig = response->data;
             configured = true;
         }));

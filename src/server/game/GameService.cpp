@@ -219,12 +219,13 @@ Json GameService::userAgreement() const {
     return links;
 }
 
-Json GameService::clientConfig() const {
+Json GameService::clientConfig(bool gameClock) const {
     Json base = content_.clientConfig();
     if (base.contains("user_agreement")) base["user_agreement"] = userAgreement();
-    if (options_.fastFactor <= 1) return base;
-    // The client counts whole minutes; the fast rules need at most that much, so its countdowns stay
-    // on the safe side of the server's.
+    // A client whose clock runs at the fast rules' pace (the autoplayer) counts the game's own minutes.
+    if (options_.fastFactor <= 1 || gameClock) return base;
+    // A client on the wall clock counts whole minutes; the fast rules need at most that much, so its
+    // countdowns stay on the safe side of the server's. At any faster clock they would end too early.
     Json config = std::move(base);
     const auto shorten = [this](Json& minutes) {
         if (!minutes.is_number_integer()) return;
@@ -281,7 +282,7 @@ Json GameService::dispatch(Storage& storage, const ServiceRequest& request, std:
 
     switch (request.api) {
         case ApiType::config:
-            return clientConfig();
+            return clientConfig(params.optionalText("clock", 8) == "game");
         case ApiType::statisticsReport:
             return storeEvents(storage, *mid, request.params, nowMs);
         case ApiType::abAllExpUrl:
