@@ -40,6 +40,7 @@ class GrownHandler : public engine::Component {
 
   private:
     bool barShown() const;
+    void showGrowth(float share);
 };
 
 }  // namespace game
