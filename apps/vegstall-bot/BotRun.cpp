@@ -161,10 +161,8 @@ int runBot(const BotOptions& options) {
         }
         tick();
     }
-    // The last look at the warehouse panel, to set against the server's stock.
-    for (int i = 0; entered && i < 50 * 30 && !player.readWarehouseLabel(); ++i) tick();
-
-    // Quiet the market and let the answers in flight land before comparing.
+    // Quiet the market and let the answers in flight land before comparing: shelves restocked from
+    // the warehouse meanwhile would leave an earlier label behind the server's stock.
     if (game::Global* global = game::Global::instance()) global->enterGameSuccess = false;
     for (int i = 0; i < 50 * 15; ++i) tick();
 
@@ -172,6 +170,9 @@ int runBot(const BotOptions& options) {
     std::vector<std::string> diffs;
     if (entered) {
         for (int attempt = 0; attempt < 3; ++attempt) {
+            // The last look at the warehouse panel, to set against the server's stock asked right after
+            // (shelves still restocking from the warehouse move it in between: then it is looked at again).
+            for (int i = 0; i < 50 * 30 && !player.readWarehouseLabel(); ++i) tick();
             server = ServerView{};
             game::NetworkManager* manager = game::NetworkManager::Instance();
             if (!manager || !game::Global::userModel) break;

@@ -124,6 +124,7 @@ TEST_P(FastRules, AClientOnTheGameClockGetsTheGamesOwnGrowingTimes) {
     const Json config = ok(ApiType::config, params({{"clock", "game"}}));
     for (const auto& [crop, minutes] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {21, 60}})
         EXPECT_EQ(config["crop"][crop]["ripe_time"], minutes) << crop;
+    EXPECT_EQ(config["bag"]["interval"], 1) << "bags are the client's own pace";
     edit([](PlayerState& s) {
         s.crop = {1, 1};
         s.money = 1000000;

@@ -44,7 +44,7 @@ ApiModelPtr<protocol::GameInfos> GameRequests::gameInfo(ApiCallback<protocol::Ga
 }
 
 ApiModelPtr<protocol::GameConfig> GameRequests::config(bool gameClock,
-                                                      ApiCallback<protocol::GameConfig> callback) {
+                                                       ApiCallback<protocol::GameConfig> callback) {
     Json p = object();
     if (gameClock) p["clock"] = "game";
     return make<protocol::GameConfig>(ApiType::config, std::move(p), std::move(callback));

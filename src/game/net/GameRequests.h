@@ -48,7 +48,8 @@ class GameRequests {
     static ApiModelPtr<protocol::GameInfos> gameInfo(ApiCallback<protocol::GameInfos> callback);
     // gameClock: this client's clock runs at the server's pace (the autoplayer's), so it takes the game's
     // own growing times rather than a fast server's times shortened for a wall clock.
-    static ApiModelPtr<protocol::GameConfig> config(bool gameClock, ApiCallback<protocol::GameConfig> callback);
+    static ApiModelPtr<protocol::GameConfig> config(bool gameClock,
+                                                    ApiCallback<protocol::GameConfig> callback);
 
     // ---- farm and market ----
     static ApiModelPtr<protocol::GamePartInfo> fieldUpdate(int fieldIndex, int cropIndex,
