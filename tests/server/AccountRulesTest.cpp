@@ -8,7 +8,9 @@ class AccountRules : public ServiceFixture {};
 TEST_P(AccountRules, EachCodeIsOnePlayerCreatedOnFirstUse) {
     const Json first = call(ApiType::login, params({{"uid", "d"}, {"code", "alice"}}), "").data;
     EXPECT_TRUE(first["first_login"].get<bool>());
-    EXPECT_FLOAT_EQ(first["money"].get<float>(), 200.0f);
+    // A new player starts with enough for the tutorial's first crop and its cashier.
+    EXPECT_FLOAT_EQ(first["money"].get<float>(), 510.0f);
+    EXPECT_EQ(first["satisfaction"], 5);
     EXPECT_EQ(first["gameInfos"]["field"][0]["use"], 0);
     EXPECT_EQ(first["gameInfos"]["field"][1]["use"], -1);
     EXPECT_EQ(first["token"].get<std::string>().size(), 48u);
@@ -115,6 +117,23 @@ TEST_P(FastRules, GrowthTakesSecondsAndTheClientsCountdownIsNeverShorter) {
     EXPECT_EQ(setField(0, 21, 2), 36) << "a real second short is a game minute short";
     now += 950;
     EXPECT_EQ(setField(0, 21, 2), 1);
+}
+
+TEST_P(FastRules, AClientOnTheGameClockGetsTheGamesOwnGrowingTimes) {
+    login();
+    // Shortened to a wall-clock minute, a two-minute crop would end after 1.5 s on a clock running
+    // 40 times faster, before the server's 2 s.
+    const Json config = ok(ApiType::config, params({{"clock", "game"}}));
+    for (const auto& [crop, minutes] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {21, 60}})
+        EXPECT_EQ(config["crop"][crop]["ripe_time"], minutes) << crop;
+    EXPECT_EQ(config["bag"]["interval"], 1) << "bags are the client's own pace";
+    edit([](PlayerState& s) {
+        s.crop = {1, 1};
+        s.money = 1000000;
+    });
+    plant(0, 1);
+    now += 2 * 60 * 1000 / 40;  // two game minutes at 40 game seconds per wall second
+    EXPECT_EQ(setField(0, 1, 2), 1);
 }
 
 class LockedDownRules : public ServiceFixture {

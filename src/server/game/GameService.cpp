@@ -105,11 +105,13 @@ NetResponseData GameService::handle(const ServiceRequest& request) {
     try {
         Json data;
         std::optional<ApiError> refusal;
+        // Hashed before the transaction: the store may run transactions one after another, and this
+        // needs none of its data.
+        const std::string signer = request.trace.empty() ? std::string() : signerOf(request);
         store_.transact([&](Storage& storage) {
             data = Json();
             refusal.reset();
-            if (!request.trace.empty() &&
-                !storage.recordTrace(signerOf(request), request.trace, request.date, nowMs))
+            if (!request.trace.empty() && !storage.recordTrace(signer, request.trace, request.date, nowMs))
                 throw ApiError(ErrorCode::SignCheck, "trace id replayed", "请求已失效，请重试");
             // A refused request keeps its trace id spent, so it cannot be replayed once it would succeed,
             // and nothing else of it.
@@ -219,19 +221,21 @@ Json GameService::userAgreement() const {
     return links;
 }
 
-Json GameService::clientConfig() const {
-    Json base = content_.clientConfig();
-    if (base.contains("user_agreement")) base["user_agreement"] = userAgreement();
-    if (options_.fastFactor <= 1) return base;
-    // The client counts whole minutes; the fast rules need at most that much, so its countdowns stay
-    // on the safe side of the server's.
-    Json config = std::move(base);
+Json GameService::clientConfig(bool gameClock) const {
+    Json config = content_.clientConfig();
+    if (config.contains("user_agreement")) config["user_agreement"] = userAgreement();
+    if (options_.fastFactor <= 1) return config;
     const auto shorten = [this](Json& minutes) {
         if (!minutes.is_number_integer()) return;
         const int value = minutes.get<int>();
         minutes = std::max(1, (value + options_.fastFactor - 1) / options_.fastFactor);
     };
-    for (auto& crop : config["crop"]) shorten(crop["ripe_time"]);
+    // A client on the wall clock counts whole minutes; the fast rules need at most that much, so its
+    // countdowns stay on the safe side of the server's. A client whose clock runs at up to the fast
+    // rules' pace (the autoplayer) would end them too early: it counts the game's own growing times.
+    if (!gameClock)
+        for (auto& crop : config["crop"]) shorten(crop["ripe_time"]);
+    // Bless bags are paced by the client alone: every client gets them at the fast pace.
     if (config.contains("bag")) shorten(config["bag"]["interval"]);
     return config;
 }
@@ -281,7 +285,7 @@ Json GameService::dispatch(Storage& storage, const ServiceRequest& request, std:
 
     switch (request.api) {
         case ApiType::config:
-            return clientConfig();
+            return clientConfig(params.optionalText("clock", 8) == "game");
         case ApiType::statisticsReport:
             return storeEvents(storage, *mid, request.params, nowMs);
         case ApiType::abAllExpUrl:
