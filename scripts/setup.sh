@@ -13,7 +13,7 @@ PACKAGES=(
   libspdlog-dev libfmt-dev libcli11-dev libcpp-httplib-dev libspng-dev libjpeg-dev libboost-dev
   libpq-dev postgresql haproxy
   libgtest-dev libgmock-dev libbenchmark-dev
-  zbar-tools
+  zbar-tools sqlite3
   ca-certificates
 )
 

@@ -29,6 +29,7 @@
 #include "game/panels/VegeItemCell.h"
 #include "game/panels/WareHouseTableView.h"
 #include "game/platform/DesktopAdPlayer.h"
+#include "game/ui/GuideRectMask.h"
 #include "protocol/records/PlantStatu.h"
 
 namespace bot {
@@ -124,6 +125,7 @@ engine::Node* BotPlayer::openPage() const {
 
 void BotPlayer::play() {
     if (!onMainScreen()) return;
+    if (playTutorial()) return;
     if (protocol::GameInfos* infos = game::market_ui::gameInfos())
         gauge_->setCapacity(WarehouseGauge::capacityOf(*infos, game::Global::gameConfig));
     serve();  // the cashier and the thieves go on under any page
@@ -155,6 +157,43 @@ void BotPlayer::play() {
     if (unlockFacility()) return;
     if (lookAtTasks()) return;
     openBlessBag();
+}
+
+bool BotPlayer::playTutorial() {
+    engine::Node* overlay = engine_.scene().find("GuideMask");
+    game::GuideRectMask* mask = overlay ? overlay->getComponent<game::GuideRectMask>() : nullptr;
+    if (!mask) {
+        if (!counts_.tutorialSteps.empty()) counts_.tutorialFinished = true;
+        return false;
+    }
+    const int step = static_cast<int>(mask->posType);
+    if (counts_.tutorialSteps.empty() || counts_.tutorialSteps.back() != step) {
+        counts_.tutorialSteps.push_back(step);
+        nextTutorialTap_ = now() + 0.8;  // a person reads the text first
+    }
+    if (now() < nextTutorialTap_) return true;
+    nextTutorialTap_ = now() + 0.6;
+    if (engine::Node* next = activeChild(*overlay, "Container/Bubble/Continue")) {
+        tap(*next);
+        return true;
+    }
+    if (mask->endsOnTap()) {
+        // Anywhere on the dimming: near the top of the screen, away from the hole.
+        engine::Canvas* canvas = engine::Canvas::of(*overlay);
+        const engine::Vec2 point = canvas ? canvas->canvasPointToScreen({0, 500}) : engine::Vec2{10, 10};
+        engine_.events().pointerDown(point);
+        engine_.events().pointerUp(point);
+        return true;
+    }
+    engine::Node* target = mask->target();
+    if (!target || target == mask->minTrans.get() || !target->activeInHierarchy()) return true;
+    // The answer to the tap moves the tutorial on: the same element is tapped again only when nothing
+    // happened for a long while (a second planting of the same field would be refused).
+    if (target == tutorialTapped_.get() && now() < tutorialRetap_) return true;
+    tap(*target);
+    tutorialTapped_ = target->ref();
+    tutorialRetap_ = now() + 20;
+    return true;
 }
 
 void BotPlayer::openBlessBag() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "WarehouseGauge.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class Engine;
@@ -38,6 +39,8 @@ struct BotCounts {
     std::vector<std::string> plainClaims, doubledClaims;  // tasks claimed in the tasks panel
     int blessBags = 0;                                    // bags opened in the market
     int videoTaps = 0;                                    // "watch" taps in the bag's dialog
+    std::vector<int> tutorialSteps;                       // the tutorial's steps as the overlay showed them
+    bool tutorialFinished = false;                        // the overlay went after its last step
 };
 
 class BotPlayer {
@@ -83,6 +86,9 @@ class BotPlayer {
     bool lookAtTasks();
     bool lookAtWarehouse();
     void openBlessBag();
+    // While the tutorial overlay is up: taps what its hole shows, or its continue button. False when
+    // there is no overlay.
+    bool playTutorial();
 
     engine::Engine& engine_;
     BotCounts counts_;
@@ -106,6 +112,9 @@ class BotPlayer {
     std::string pendingTask_;
     std::set<std::string> claimedTasks_;  // tapped for a claim; daily ones come back the next day
     double nextBag_ = 0;
+    double nextTutorialTap_ = 0;
+    engine::Ref<engine::Node> tutorialTapped_;  // the overlay's target tapped last
+    double tutorialRetap_ = 0;
 };
 
 }  // namespace bot

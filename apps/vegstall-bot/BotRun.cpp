@@ -243,6 +243,9 @@ int runBot(const BotOptions& options) {
     if (entered) std::printf("main screen after: %.1f ms\n", enteredMs);
     std::printf("resident memory: %ld kB\n", residentKilobytes());
     std::printf("customers served: %d\n", counts.served);
+    if (!counts.tutorialSteps.empty())
+        std::printf("tutorial: %s, %zu steps\n", counts.tutorialFinished ? "finished" : "not finished",
+                    counts.tutorialSteps.size());
     std::printf("bless bags opened: %d, video taps: %d\n", counts.blessBags, counts.videoTaps);
     std::printf("plantings: %d, harvests: %d, calls: %d, thief taps: %d\n", counts.plantings, counts.harvests,
                 counts.calls, counts.thiefTaps);

@@ -14,6 +14,7 @@ struct ClientOptions {
     double screenshotAt = 1;
     std::string galleryDir;
     int width = 450, height = 800;
+    bool sizeGiven = false;  // --width or --height on the command line: not the remembered size
     std::string fontPath;
 };
 

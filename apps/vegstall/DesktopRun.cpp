@@ -5,6 +5,7 @@
 #include "ClientOptions.h"
 #include "DesktopServices.h"
 #include "StartupMarks.h"
+#include "WindowPlacement.h"
 #include "engine/app/Engine.h"
 #include "engine/backend/sdl/DesktopLoop.h"
 #include "engine/backend/sdl/SdlDisplay.h"
@@ -15,6 +16,15 @@ int runDesktop(const ClientOptions& options) {
     displayOptions.offscreen = options.offscreen;
     displayOptions.width = options.width;
     displayOptions.height = options.height;
+    // A window opens where the player left it, unless the command line names a size.
+    const std::string placementFile = windowPlacementFile(options.dataDir);
+    if (!options.offscreen && !options.sizeGiven)
+        if (auto placed = loadWindowPlacement(placementFile)) {
+            displayOptions.width = placed->width;
+            displayOptions.height = placed->height;
+            displayOptions.x = placed->x;
+            displayOptions.y = placed->y;
+        }
     displayOptions.fontPath = configuredFontPath(options);
     displayOptions.iconFile = std::string(VEGSTALL_ASSET_DIR) + "/Images/app_icon.svg";
     auto display = engine::sdl::SdlDisplay::open(displayOptions);
@@ -36,6 +46,10 @@ int runDesktop(const ClientOptions& options) {
     StartupMarks marks(engine);
     if (options.reportFrames) loop.afterFrame = [&marks] { marks.afterFrame(); };
     int exitCode = engine::sdl::runDesktopLoop(*display, engine, loop);
+    if (!options.offscreen) {
+        engine::sdl::SdlDisplay::WindowRect placed = display->windowRect();
+        saveWindowPlacement(placementFile, {placed.x, placed.y, placed.width, placed.height});
+    }
     game::GameSession::end();
     display->detach();
     return exitCode;

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     cli.add_option("--font", options.fontPath,
                    "font file for the game's texts (default: the system's CJK font)");
     CLI11_PARSE(cli, argc, argv);
+    options.sizeGiven = cli.count("--width") > 0 || cli.count("--height") > 0;
 
     if (options.headless) return runHeadless(options);
     if (!options.galleryDir.empty()) return runGallery(options);

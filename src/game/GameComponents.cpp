@@ -42,6 +42,7 @@
 #include "game/panels/WareHouseTableView.h"
 #include "game/platform/DesktopAdPlayer.h"
 #include "game/ui/ButtonHandler.h"
+#include "game/ui/GuideRectMask.h"
 #include "game/ui/TouchEventTrigger.h"
 #include "game/ui/UnderLineTextScript.h"
 
@@ -82,6 +83,7 @@ void registerGameComponents() {
         registry.add<AlertRewardHandller>("AlertRewardHandller");
         registry.add<TouchEventTrigger>("TouchEventTrigger");
         registry.add<ButtonHandler>("ButtonHandler");
+        registry.add<GuideRectMask>("GuideRectMask");
         registry.add<UnderLineTextScript>("UnderLineTextScript");
         registerCashoutModule(registry);
         registry.add<AlertUnlockHandler>("AlertUnlockHandler");

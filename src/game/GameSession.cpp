@@ -1,6 +1,7 @@
 #include "game/GameSession.h"
 
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "game/GameComponents.h"
 #include "game/advertising/Advertising.h"
 #include "game/analytics/Statistics.h"
@@ -9,11 +10,15 @@
 #include "game/frame/SceneSingletonRegistry.h"
 #include "game/frame/ScreenUtil.h"
 #include "game/frame/SingletonRegistry.h"
+#include "game/main/MainWindowHandle.h"
+#include "game/market/GuideSteps.h"
 #include "game/market/MarketHooks.h"
 #include "game/market/MarketServer.h"
+#include "game/market/MarketUi.h"
 #include "game/market/RoleHandller.h"
 #include "game/net/NetworkExtension.h"
 #include "game/net/NetworkManager.h"
+#include "game/panels/AlertHandler.h"
 #include "game/panels/MarketPanels.h"
 #include "game/panels/PanelPages.h"
 #include "game/platform/ChannelDispatch.h"
@@ -64,6 +69,30 @@ void wireRequestsToPlatform(engine::Engine& engine) {
     Global::hooks().useDev = [] { return NetworkManager::useDev; };
 }
 
+// The market and the dialogs move the tutorial by naming its steps; the main screen drives it.
+void installTutorial() {
+    auto enter = [](const std::string& name, engine::Node* target) {
+        if (!market_ui::inTutorial()) return;
+        const std::optional<GuidePosType> step = guidePosTypeNamed(name);
+        MainWindowHandle* screen = MainWindowHandle::current();
+        if (!step) {
+            engine::logWarn("unknown tutorial step: " + name);
+            return;
+        }
+        if (screen) screen->switchHollowoutTarget(*step, target);
+    };
+    MarketHooks& market = MarketHooks::instance();
+    market.checkCanPay = [] {
+        MainWindowHandle* screen = MainWindowHandle::current();
+        return !screen || screen->checkCanPay();
+    };
+    market.checkFirstRedpacket = [] {
+        if (MainWindowHandle* screen = MainWindowHandle::current()) screen->checkFirstRedpacket();
+    };
+    market.guideStep = enter;
+    AlertHandler::guideHook() = enter;
+}
+
 void clearProcessState() {
     Global::userModel.reset();
     Global::gameConfig = protocol::GameConfig{};
@@ -80,6 +109,7 @@ void clearProcessState() {
     NetworkManager::setDownloadFolder({});
     ScreenUtil::reset();
     MarketHooks::reset();
+    AlertHandler::guideHook() = {};
     Statistics::reset();
     MarketServer::install(nullptr);
     RoleHandller::guideSpeedFlag = false;
@@ -94,6 +124,7 @@ void GameSession::begin(engine::Engine& engine) {
     wireRequestsToPlatform(engine);
     Advertising::install();
     Statistics::install();
+    installTutorial();
     MarketHooks::instance().clickEvent = [](const std::string& name) {
         Statistics::trickClickEvent(name, "button");
     };

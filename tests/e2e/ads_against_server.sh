@@ -2,7 +2,8 @@
 # vegstall-server --fast on a fresh folder, then vegstall-bot as two new WeChat players who open bless
 # bags: one watches the videos to the end, one skips them. Passes when --events shows the launch, the
 # home page, the ad loads, shows and clicks, every watched video was verified and paid once, and the
-# skipped ones paid nothing.
+# skipped ones paid nothing; and that each new player went through the tutorial's twelve steps with no
+# refusal, paid nothing before the cashier was unlocked, and got the first 0.3 cash-out exactly once.
 set -euo pipefail
 server_bin=$1
 bot_bin=$2
@@ -24,8 +25,7 @@ for _ in $(seq 1 100); do
 done
 
 play() {  # name, outcome
-  # The bot's own verdict is not the point here (a new player meets the tutorial's rules the client
-  # does not have yet); what the ad network and the server did is.
+  # The bot's own exit status is not the point here; what the ad network and the server did is.
   VEGSTALL_DESKTOP_AD_SECONDS=1 VEGSTALL_DESKTOP_AD_OUTCOME=$2 \
     "$bot_bin" --settings "$work/server/client-settings.json" --data "$work/$1" --minutes 1.5 --speed 40 \
       --new-player >"$work/$1.log" 2>&1 || true
@@ -58,4 +58,16 @@ if grep -q "videoFinished answered" "$work/server.log"; then
   grep "videoFinished answered" "$work/server.log"; fail "a reward request was refused"
 fi
 grep -q "vegstall-bot played" "$work/watcher.log" || fail "the watcher did not finish"
+for who in watcher skipper; do
+  grep -q '^tutorial: finished, 12 steps$' "$work/$who.log" || { grep '^tutorial' "$work/$who.log"; fail "$who did not finish the tutorial"; }
+done
+# The skipper's skipped videos are answered with a toast; the watcher sees none at all.
+grep -q '^error toasts: 0$' "$work/watcher.log" || { grep 'toast' "$work/watcher.log"; fail "the watcher saw a refusal"; }
+db="$work/server/vegstall.db"
+for mid in "$watcher" "$skipper"; do
+  firsts=$(sqlite3 "$db" "select count(*) || ':' || coalesce(sum(amount), 0) from ledger where mid = $mid and reason = 'first_withdraw'")
+  [ "$firsts" = "1:30" ] || fail "player $mid: first cash-outs (count:cents) $firsts, one of 30 expected"
+  early=$(sqlite3 "$db" "select count(*) from ledger where mid = $mid and reason = 'pay' and id < (select min(id) from ledger where mid = $mid and reason = 'unlock')")
+  [ "$early" = "0" ] || fail "player $mid was paid before the tutorial's unlock"
+done
 echo "end-to-end ads: $(closes "$watcher") watched and $(closes "$skipper") skipped videos, $players new players"

@@ -25,7 +25,9 @@ TEST(GameSounds, EverySoundOfTheCatalogueIsAWavOfSensibleLength) {
         float played = mixer->loadClip(name)->lengthSeconds;
         float measured = silent.loadClip(name)->lengthSeconds;
         EXPECT_GT(played, 0.05f);
-        EXPECT_LT(played, name == "bg" ? 60.f : 3.f);  // effects are short; the tune loops
+        // Effects are short, a spoken tutorial line takes a few seconds, the tune loops.
+        const float longest = name == "bg" ? 60.f : name.rfind("guide", 0) == 0 ? 12.f : 3.f;
+        EXPECT_LT(played, longest);
         EXPECT_NEAR(played, measured, 0.02f);
     }
     EXPECT_GT(mixer->loadClip("bg")->lengthSeconds, 8.f);

@@ -15,25 +15,30 @@ class UnlockRules : public ServiceFixture {
 };
 
 TEST_P(UnlockRules, UnlockingChecksSatisfactionAndMoneyAndGrantsTheVariantsGains) {
-    const auto& cashier = content().variants(0)[0];  // 500 money, 5 satisfaction
-    EXPECT_EQ(unlock(0, 0), 74);
-    edit([](PlayerState& s) { s.satisfaction = 5; });
-    EXPECT_EQ(unlock(0, 0), 73);
-    edit([&](PlayerState& s) { s.money = cashier.unlockMoney; });
-    const Json answer = ok(ApiType::unlockFacility, params({{"type", 0}, {"index", 0}}));
-    EXPECT_FLOAT_EQ(answer["unlock_money"].get<float>(), fromCents(cashier.gainMoney));
+    const int wallType = 2;
+    const auto& wall = content().variants(wallType)[0];  // 600 money, 10 satisfaction
+    ASSERT_GT(wall.unlockSatisfaction, 0);
+    EXPECT_EQ(unlock(wallType, 0), 74);
+    edit([&](PlayerState& s) {
+        s.satisfaction = wall.unlockSatisfaction;
+        s.money = 0;
+    });
+    EXPECT_EQ(unlock(wallType, 0), 73);
+    edit([&](PlayerState& s) { s.money = wall.unlockMoney; });
+    const Json answer = ok(ApiType::unlockFacility, params({{"type", wallType}, {"index", 0}}));
+    EXPECT_FLOAT_EQ(answer["unlock_money"].get<float>(), fromCents(wall.gainMoney));
     const auto s = state();
     EXPECT_EQ(s.money, 0);
-    EXPECT_EQ(s.satisfaction, 5 + cashier.gainSatisfaction);
-    EXPECT_EQ(s.redPacket, cashier.gainRedPacket);
-    EXPECT_EQ(s.facility[0].use, 0);
-    EXPECT_EQ(unlock(0, 0), 71);
+    EXPECT_EQ(s.satisfaction, wall.unlockSatisfaction + wall.gainSatisfaction);
+    EXPECT_EQ(s.redPacket, wall.gainRedPacket);
+    EXPECT_EQ(s.facility[wallType].use, 0);
+    EXPECT_EQ(unlock(wallType, 0), 71);
     EXPECT_EQ(unlock(0, 9), 3);
     EXPECT_EQ(unlock(19, 0), 3);
 
     // The unlock reward is claimed once, never above what was granted.
     ok(ApiType::userUpdate, params({{"event", 20}, {"money", 999999}}));
-    EXPECT_EQ(state().money, cashier.gainMoney);
+    EXPECT_EQ(state().money, wall.gainMoney);
     EXPECT_EQ(refused(ApiType::userUpdate, params({{"event", 20}, {"money", 1}})), 31);
     expectBooksHold();
 }
@@ -112,9 +117,12 @@ TEST_P(UnlockRules, PlantingALockedCropWhoseConditionsAreMetUnlocksItInTheSameRe
 TEST_P(UnlockRules, TheGuideProposesTheCheapestNextVariant) {
     Json guide = ok(ApiType::unlockGuide);
     ASSERT_TRUE(guide.contains("info"));
-    // Least satisfaction first, then least money: the second shelf (300, 5) before the cashier (500, 5).
-    EXPECT_EQ(guide["info"]["type_index"], 14);
+    // Least satisfaction first, then least money: a new player's cashier (150, 0) before the second
+    // shelf (300, 5), so the first unlock the line proposes is the one the tutorial asks for.
+    EXPECT_EQ(guide["info"]["type_index"], 0);
     EXPECT_EQ(guide["info"]["id"], 0);
+    edit([](PlayerState& s) { s.status(0).unlockMax = 0; });
+    EXPECT_EQ(ok(ApiType::unlockGuide)["info"]["type_index"], 14);
     edit([](PlayerState& s) {
         for (int type = 0; type < 18; ++type) s.status(type).unlockMax = 10;
     });

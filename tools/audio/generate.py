@@ -8,6 +8,8 @@ the same way on every machine (standard library only). Names are the sound catal
     python3 tools/audio/generate.py --check    # fail when a file is missing or differs from the score
 """
 import argparse
+import shutil
+import subprocess
 import io
 import math
 import os
@@ -48,9 +50,10 @@ class Track:
                 break
             self.samples[j] += v
 
-    def pcm(self, gain=0.8):
+    def pcm(self, level):
+        """16-bit samples whose loudest one reaches `level` of full scale."""
         peak = max(1e-9, max(abs(s) for s in self.samples))
-        scale = gain / peak if peak > gain else 1.0
+        scale = level / peak
         # A few milliseconds of fade at both ends keeps loops and cuts free of clicks.
         fade = int(0.004 * RATE)
         out = bytearray()
@@ -204,16 +207,33 @@ def sound_auto_call():
     return track
 
 
-def guide(seed, notes):
-    """A guide line: a little spoken-like phrase of soft tones, one per syllable-ish step."""
-    rng = random.Random(seed)
-    step = 0.17
-    track = Track(step * len(notes) + 0.5)
-    for k, note in enumerate(notes):
-        if note:
-            length = step * rng.choice([1.0, 1.2, 1.6])
-            track.add(k * step, tone(pitch(note), length, 0.35, attack=0.02, decay=4.0, harmonics=(1.0, 0.45, 0.2, 0.1)))
+def speech(text):
+    """A guide line spoken by espeak-ng's Mandarin voice (22050 Hz mono, as the other sounds)."""
+    spoken = subprocess.run(["espeak-ng", "-v", "cmn-latn-pinyin", "-s", "165", "-p", "60", "--stdout", text],
+                            check=True, capture_output=True).stdout
+    with wave.open(io.BytesIO(spoken), "rb") as w:
+        if w.getframerate() != RATE or w.getnchannels() != 1 or w.getsampwidth() != 2:
+            raise SystemExit("espeak-ng spoke an unexpected format")
+        frames = w.readframes(w.getnframes())
+    values = [v / 32768.0 for v in struct.unpack("<%dh" % (len(frames) // 2), frames)]
+    track = Track(len(values) / RATE + 0.2)
+    track.add(0.05, values)
     return track
+
+
+# The tutorial's spoken hints: each step's own line, as its text box shows it.
+GUIDE_LINES = {
+    "guidePlanting": "我们先买些种子种些蔬菜吧",
+    "guideRiped": "蔬菜生长成熟了，让我们来采摘吧",
+    "guideHarvest": "蔬菜采摘后会放进仓库哟，还会自动摆放到地摊上呢",
+    "guideCustomer2": "有顾客来啦，我们看看他想要什么吧",
+    "guideUnlock": "点击这里，我们先购买一个收银台吧",
+    "guidePay": "顾客购物后，会去收银台结账哦，点击气泡就可以收钱啦",
+    "guideRedpacket": "顾客结账后会获得红包哦，可以提现，自动打款到你的微信",
+    "guideCall": "连续点击宣传按钮可以招揽更多顾客，这样就能更快的赚钱啦",
+    "guideContinueCall": "加油！继续点击！",
+    "guideCustomer1": "太棒了！顾客已经来了。",
+}
 
 
 SOUNDS = {
@@ -233,26 +253,30 @@ SOUNDS = {
     "died": sound_died,
     "water": sound_water,
     "drawSuccess": lambda: chime(["C5", "G5", "E5", "C6", None, "G6"], 0.1, tail=0.9, decay=4.0),
-    "guideCall": lambda: guide(16, ["E5", "G5", "A5", "G5", "E5", "C5", "D5", "E5"]),
-    "guideContinueCall": lambda: guide(17, ["G5", "A5", "C6", None, "A5", "G5"]),
-    "guideCustomer1": lambda: guide(18, ["C5", "D5", "E5", "G5", "E5", "D5", "C5"]),
-    "guideCustomer2": lambda: guide(19, ["D5", "E5", "G5", "A5", "G5", "E5"]),
-    "guidePlanting": lambda: guide(20, ["E5", "D5", "C5", "D5", "E5", "E5", "E5"]),
-    "guideRiped": lambda: guide(21, ["G5", "E5", "G5", "A5", "C6", "A5", "G5"]),
-    "guideHarvest": lambda: guide(22, ["A5", "G5", "E5", "G5", "A5", "C6"]),
-    "guideRedpacket": lambda: guide(23, ["C6", "A5", "G5", "A5", "C6", "D6", "C6", "A5"]),
-    "guidePay": lambda: guide(24, ["E5", "G5", "E5", "D5", "C5", "D5"]),
-    "guideUnlock": lambda: guide(25, ["G5", "A5", "G5", "E5", "D5", "E5", "G5"]),
 }
+SOUNDS.update({name: (lambda line=line: speech(line)) for name, line in GUIDE_LINES.items()})
 
 
-def wav_bytes(track):
+# The loudest sample of each kind of sound, as a share of full scale. The game plays at most four sounds
+# at once (the music, an interface click and two effects, one source each), so these levels add up to
+# less than full scale and the mix cannot clip however the sounds fall on each other; the rest is
+# headroom for the mixer's resampling.
+LEVEL_MUSIC = 0.22
+LEVEL_CLICK = 0.16
+LEVEL_EFFECT = 0.27
+
+
+def level_of(name):
+    return {"bg": LEVEL_MUSIC, "click": LEVEL_CLICK}.get(name, LEVEL_EFFECT)
+
+
+def wav_bytes(track, level):
     buffer = io.BytesIO()
     with wave.open(buffer, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
-        w.writeframes(track.pcm())
+        w.writeframes(track.pcm(level))
     return buffer.getvalue()
 
 
@@ -264,7 +288,10 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     stale = []
     for name, make in SOUNDS.items():
-        data = wav_bytes(make())
+        if name in GUIDE_LINES and args.check and not shutil.which("espeak-ng"):
+            print(f"{name}: espeak-ng is not installed, not checked", file=sys.stderr)
+            continue
+        data = wav_bytes(make(), level_of(name))
         path = os.path.join(args.out, name + ".wav")
         if args.check:
             try:

@@ -215,6 +215,8 @@ void Advertising::onRewardMessage(Global& global, const ChannelRespModel& model)
     switch (code) {
         case R::AdLoaded: {
             const AdEventResutlData r = decodeRecord(model.data);
+            // The loaded video's eCPM is what the first cash-out reports, even before it is shown.
+            if (!r.ecpm.empty()) slot.ecpm = r.ecpm;
             engine::logDebug("激励视频缓存 " + idsText(r, model.eventType));
             Statistics::trickADEvent(StatisticsEvent::load, r.time, r.ritId, "", std::nullopt, "",
                                      kRewardType, "success");

@@ -385,8 +385,9 @@ void Global::configLoginBgTexture(engine::RawImage* target, bool isGuide) {
         return;
     }
     if (isGuide)
-        if (auto* animator = background->getComponentInChildren<engine::Animator>())
-            animator->setBool("showGuide", true);
+        // The figure's state machine is the one with the guide parameter (the clouds drift on their own).
+        for (auto* animator : background->getComponentsInChildren<engine::Animator>())
+            if (animator->hasParameter("showGuide")) animator->setBool("showGuide", true);
     engine::Node* cameraNode = background->findChild("LoginCamera");
     if (!cameraNode || !cameraNode->getComponent<engine::Camera>()) return;
     auto* renderTarget = cameraNode->getComponent<engine::RenderTarget>();

@@ -25,6 +25,7 @@
 #include "game/market/RewardMiniHandler.h"
 #include "game/net/NetworkExtension.h"
 #include "game/net/NetworkManager.h"
+#include "game/ui/GuideRectMask.h"
 #include "protocol/records/DrawCashType.h"
 
 namespace game {
@@ -49,6 +50,8 @@ void MainWindowHandle::reflect(engine::Reflect<MainWindowHandle>& r) {
         .field("ripeSoonPin", &MainWindowHandle::ripeSoonPin)
         .field("mainSafeTrans", &MainWindowHandle::mainSafeTrans)
         .field("propHandler", &MainWindowHandle::propHandler)
+        .field("guideWarehouseTrans", &MainWindowHandle::guideWarehouseTrans)
+        .field("guideStreetTrans", &MainWindowHandle::guideStreetTrans)
         .method("callCustomer", &MainWindowHandle::callTapped)
         .method("showUnlockProp", &MainWindowHandle::showUnlockProp)
         .method("showBuildGUI", &MainWindowHandle::showBuildGUI)
@@ -72,6 +75,9 @@ void MainWindowHandle::onDestroy() {
     if (plantingListening && NotificationCenter::instance().hasKey(GameEventType::Planting))
         NotificationCenter::instance().removeListener(GameEventType::Planting, plantingListener);
     plantingListening = false;
+    // The overlay lives on the top canvas, outside this page: it goes with the page.
+    if (GuideRectMask* mask = guideMask.get()) engine::destroyImmediate(&mask->node());
+    guideMask = {};
 }
 
 void MainWindowHandle::planting(const protocol::FacilityPtr& field, const protocol::CropPtr& crop,
@@ -92,9 +98,8 @@ void MainWindowHandle::start() {
     Global* global = Global::instance();
     if (global) {
         global->initCrashReporter();
-        // Without a tutorial to run, the login background has nothing left to show.
-        global->configLoginBgTexture(nullptr, false);
     }
+    checkShowGuide();
     refreshGameInfo();
     if (global && global->autoSaleDiffTimeModel)
         NetworkExtension::showAutoSaleInfo(NetworkManager::Instance(), *global->autoSaleDiffTimeModel);

@@ -14,6 +14,7 @@
 #include "engine/scene/Component.h"
 #include "game/frame/GameEventShapes.h"
 #include "game/frame/MainWindowHost.h"
+#include "game/ui/GuidePosType.h"
 #include "protocol/records/BuildStatu.h"
 #include "protocol/records/DrawCashItem.h"
 #include "protocol/records/Facility.h"
@@ -31,6 +32,7 @@ class Node;
 namespace game {
 
 class PropHandler;
+class GuideRectMask;
 
 class MainWindowHandle : public engine::Component, public MainWindowHost {
   public:
@@ -42,6 +44,7 @@ class MainWindowHandle : public engine::Component, public MainWindowHost {
     engine::Ref<engine::Node> taskBadge, redpacketPin, yuanbaoPin, ripeSoonPin;
     engine::Ref<engine::Node> mainSafeTrans;
     engine::Ref<PropHandler> propHandler;
+    engine::Ref<engine::Node> guideWarehouseTrans, guideStreetTrans;  // scene objects of the tutorial only
 
     // --- state -------------------------------------------------------------------------------------
     int freeCallCount = 0;
@@ -53,6 +56,7 @@ class MainWindowHandle : public engine::Component, public MainWindowHost {
     engine::Ref<engine::Node> fingerTrans;
     float fingerTimeInterval = 2;
     float countFingerTime = 0;
+    engine::Ref<GuideRectMask> guideMask;  // the tutorial overlay, while one exists
 
     // --- redraw and balances ------------------------------------------------------------------------
     void refreshGameInfo() override;
@@ -99,6 +103,15 @@ class MainWindowHandle : public engine::Component, public MainWindowHost {
     // The seed panel's and the tutorial's planting requests (the Planting event), carried out by the market.
     void planting(const protocol::FacilityPtr& field, const protocol::CropPtr& crop, bool oneClickAll);
 
+    // --- tutorial ------------------------------------------------------------------------------------
+    void checkShowGuide();
+    // Enters a step; target is the element of the steps that name one from outside (a dialog's button).
+    void switchHollowoutTarget(GuidePosType posType, engine::Node* target);
+    bool checkCanPay() const;
+    void checkFirstRedpacket();
+    // The main screen of the running game, if any.
+    static MainWindowHandle* current();
+
     void awake() override;
     void start() override;
     void update() override;
@@ -109,6 +122,8 @@ class MainWindowHandle : public engine::Component, public MainWindowHost {
     void showBadge(int count);
     void setCallImage(const char* path);
     void autoCropUnlock();
+    // During the pay step: puts the hole on a cash bubble that shows up after the step began.
+    void followPayBubble();
     PlantingCallBack plantingListener;
     bool plantingListening = false;
 };

@@ -266,7 +266,10 @@ void MainWindowHandle::initFinger() {
 }
 
 void MainWindowHandle::update() {
-    if (market_ui::inTutorial()) return;
+    if (market_ui::inTutorial()) {
+        followPayBubble();
+        return;
+    }
     countFingerTime += engine::Engine::current().time().deltaTime;
     if (countFingerTime >= fingerTimeInterval) {
         countFingerTime = 0;

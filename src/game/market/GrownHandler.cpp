@@ -25,6 +25,15 @@ const protocol::Crop* cropOf(int cropIndex) {
 }
 }  // namespace
 
+void GrownHandler::showGrowth(float share) {
+    // The plants grow with the countdown, from seedlings to their full size when ripe, so a growing
+    // field never looks like a ripe one.
+    constexpr float kSeedling = 0.45f;
+    const float scale = kSeedling + (1.f - kSeedling) * std::clamp(share, 0.f, 1.f);
+    for (auto& icon : cropIcons)
+        if (engine::Image* image = icon.get()) image->node().setLocalScale({scale, scale, 1});
+}
+
 bool GrownHandler::barShown() const {
     engine::Node* bar = progressBg.get();
     return bar && bar->activeSelf();
@@ -57,6 +66,10 @@ void GrownHandler::refreshGrownStatu(const protocol::FieldStatuPtr& statu, PropH
                 remainTime = ripeTime;
             }
             market_ui::setActive(progressBg, remainTime > 0);
+            showGrowth(remainTime > 0 && ripeTime > 0 ? (ripeTime - remainTime) / ripeTime : 1.f);
+            if (auto* bar = progress.get())
+                bar->setFillAmount(ripeTime > 0 ? std::clamp((ripeTime - remainTime) / ripeTime, 0.f, 1.f)
+                                                : 1.f);
             if (auto* label = ratioLabel.get())
                 label->setText(GameUtil::getMSTime(std::max(remainTime, 0.f)));
             break;
@@ -64,6 +77,7 @@ void GrownHandler::refreshGrownStatu(const protocol::FieldStatuPtr& statu, PropH
         case protocol::PlantStatu::Riped:
         case protocol::PlantStatu::RipedBird:
             market_ui::setActive(progressBg, false);
+            showGrowth(1.f);
             break;
         case protocol::PlantStatu::Harvest:
         default:
@@ -77,8 +91,9 @@ void GrownHandler::refreshGrownStatu(const protocol::FieldStatuPtr& statu, PropH
 void GrownHandler::update() {
     if (!barShown() || remainTime <= 0) return;
     remainTime = std::max(0.f, remainTime - engine::Engine::current().time().deltaTime);
-    if (auto* bar = progress.get())
-        bar->setFillAmount(ripeTime > 0 ? (ripeTime - remainTime) / ripeTime : 1.f);
+    const float share = ripeTime > 0 ? (ripeTime - remainTime) / ripeTime : 1.f;
+    if (auto* bar = progress.get()) bar->setFillAmount(share);
+    showGrowth(share);
     if (auto* label = ratioLabel.get()) label->setText(GameUtil::getMSTime(remainTime));
     if (remainTime > 0) return;
     market_ui::setActive(progressBg, false);

@@ -36,6 +36,7 @@ class GrownHandler : public engine::Component {
 
   private:
     bool barShown() const;
+    void showGrowth(float share);
 };
 
 }  // namespace game

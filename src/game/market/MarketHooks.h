@@ -7,6 +7,10 @@
 
 #include "engine/asset/Sprite.h"
 
+namespace engine {
+class Node;
+}
+
 namespace game {
 
 struct MarketHooks {
@@ -14,8 +18,9 @@ struct MarketHooks {
     std::function<void(const std::string& name)> showEvent;   // an analytics show event
     std::function<bool()> checkCanPay;                        // the tutorial allows paying now
     std::function<void()> checkFirstRedpacket;                // after the tutorial's first payment
-    std::function<void(const std::string& step)> guideStep;   // move the tutorial to a named step
-    std::function<std::string()> deviceId;                    // "uid" of shelf requests
+    // Moves the tutorial to a named step; target is the element a dialog names for it (or none).
+    std::function<void(const std::string& step, engine::Node* target)> guideStep;
+    std::function<std::string()> deviceId;  // "uid" of shelf requests
     // Loads a picture (tests); without it the image cache loads it.
     std::function<void(const std::string& url, std::function<void(engine::SpritePtr)> done)> loadImage;
 
@@ -29,8 +34,8 @@ struct MarketHooks {
         if (showEvent) showEvent(name);
     }
     bool canPay() const { return !checkCanPay || checkCanPay(); }
-    void guide(const std::string& step) const {
-        if (guideStep) guideStep(step);
+    void guide(const std::string& step, engine::Node* target = nullptr) const {
+        if (guideStep) guideStep(step, target);
     }
     // The hook's id, else the device id the native layer reported.
     std::string uid() const;

@@ -3,6 +3,7 @@
 #include "engine/app/Engine.h"
 #include "engine/asset/Reflect.h"
 #include "engine/core/Random.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/frame/Global.h"
@@ -51,16 +52,15 @@ void PropHandler::start() {
 }
 
 void PropHandler::placeForScreen() {
-    engine::Vec2 screen = engine::Engine::current().screenPixels();
-    if (engine::Node* bg = mainBgTrans.get(); bg && screen.y > 0 && screen.x / screen.y > 0.5f) {
-        // Wide screens show more of the street: the background drops 200 below its parent's bottom.
+    if (engine::Node* bg = mainBgTrans.get()) {
+        // The background picture is the 750 x 1334 design, and every facility, field, shelf and street
+        // point of the market is placed on it from the scene's centre: it stays that size at the centre
+        // on every screen shape. The sky above it and the ground below it fill a taller screen (and a
+        // shorter one cuts them), so the street and the stall appear once and where the market is.
         engine::RectLayout& rect = bg->rectLayout();
-        const float height = bg->rectSize().y;
-        rect.anchorMin = {rect.anchorMin.x, 0};
-        rect.anchorMax = {rect.anchorMax.x, 0};
-        rect.pivot = {rect.pivot.x, 0};
-        rect.anchoredPosition = {rect.anchoredPosition.x, -200};
-        rect.sizeDelta = {rect.sizeDelta.x, height};
+        rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0.5f};
+        rect.anchoredPosition = {0, 0};
+        rect.sizeDelta = {engine::Canvas::kDesignSize.x, engine::Canvas::kDesignSize.y};
     }
     Global* global = Global::instance();
     engine::Node* container = global ? global->mainContainerTrans.get() : nullptr;

@@ -1,5 +1,7 @@
 #include "game/market/RoleBubbleHandler.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/asset/Reflect.h"
@@ -34,6 +36,22 @@ void RoleBubbleHandler::showTipBubble(const std::string& tip, float showTime) {
     setChatText(tip);
     ++tipGeneration;
     if (showTime > 0) startRoutine(hideLater(true, showTime, tipGeneration));
+}
+
+void RoleBubbleHandler::keepTipInside() {
+    engine::Node* tip = tipBubble.get();
+    engine::Node* area = node().parent();
+    if (!tip || !area || !area->hasRect()) return;
+    // The speech bubble sits to the right of its figure; near a screen edge it slides along so the
+    // whole line stays readable.
+    constexpr float kBesideFigure = 110, kMargin = 8;
+    const engine::Rect bounds = area->localRect();
+    const float half = tip->rectSize().x * 0.5f;
+    const float at = node().localPosition().x;
+    const float lowest = bounds.x + kMargin + half - at;
+    const float highest = bounds.x + bounds.width - kMargin - half - at;
+    engine::RectLayout& layout = tip->rectLayout();
+    layout.anchoredPosition.x = std::clamp(kBesideFigure, lowest, std::max(lowest, highest));
 }
 
 void RoleBubbleHandler::setChatText(const std::string& text) {

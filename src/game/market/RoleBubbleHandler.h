@@ -33,6 +33,8 @@ class RoleBubbleHandler : public engine::Component {
     void setIcon(IconType type, int cropType, float showTime, std::function<void()> clickAction);
     void showTipBubble(const std::string& tip, float showTime);
     void setChatText(const std::string& text);
+    // Moves the speech bubble sideways, when its figure is near an edge, so it stays inside the screen.
+    void keepTipInside();
     void iconClicked();
     void hideTipBubble();
     void hideIconBubble();

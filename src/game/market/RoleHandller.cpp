@@ -456,6 +456,7 @@ void RoleHandller::syncRoleBubble() {
     // The figure and the bubble's canvas are seen by the same camera, so the world point carries over.
     engine::Node* mount = mountTrans ? mountTrans.get() : &node();
     bubble->node().setWorldPosition(mount->worldPosition());
+    bubble->keepTipInside();
 }
 
 void RoleHandller::returnToPool() {

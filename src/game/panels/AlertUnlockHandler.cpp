@@ -366,7 +366,7 @@ void AlertUnlockHandler::update() {
     engine::Image* background = btnBackground.get();
     if (!background || background->node().rectSize().x < 1) return;
     showGuide = true;
-    MarketHooks::instance().guide("unlockAlert");
+    MarketHooks::instance().guide("unlockAlert", &background->node());
 }
 
 void AlertUnlockHandler::reflect(engine::Reflect<AlertUnlockHandler>& r) {

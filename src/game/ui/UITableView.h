@@ -6,7 +6,7 @@
 // The table sits on a node with a ScrollRect (viewport, content). Rows are copies of the prefab
 // named by CellTemplate (a resource path such as "Prefabs/TaskCellItem"); each carries a Cell<T>.
 // Row positions come from prefix sums of the item extents, kept from the last UpdateContents, so the
-// visible range of a list of 10,000 rows costs a binary search per scroll step, not a walk.
+// visible range of a list of 10,000 rows costs what the rows scrolled past cost, as for a list of 10.
 //
 // A panel list derives from UITableView<ItsModel>, registers its fields with reflectTableView
 // (TableViewReflect.h), calls UpdateContents from its refresh and overrides didSelectRowAtIndex.
@@ -206,13 +206,36 @@ class UITableView : public engine::Component {
         // as the row's so that a gap in view keeps its neighbours.
         const float top = o - leadingInset();
         const float bottom = o + v - leadingInset();
-        auto begin = positions_.begin() + 1;
-        int first = static_cast<int>(std::upper_bound(begin, positions_.end(), top) - begin);
-        int lastVisible = static_cast<int>(std::lower_bound(begin, positions_.end(), bottom) - begin);
+        int first = rowEndingPast(startIndex_, top, false);
+        int lastVisible = rowEndingPast(endIndex_, bottom, true);
         first = std::min(first, last);
         lastVisible = std::min(lastVisible, last);
         if (first > lastVisible) return;
         setRange(first, lastVisible);
+    }
+
+    // The first row i whose end positions[i + 1] lies past `value` (at or past it when `orAt`): the
+    // row the edge falls in. A scroll step moves the edges by a few rows, so the walk starts at the
+    // range of the last step and costs the rows scrolled past, whatever the list's length; a jump
+    // further than a screenful falls back to a binary search.
+    int rowEndingPast(int hint, float value, bool orAt) const {
+        const int count = static_cast<int>(positions_.size()) - 1;
+        auto past = [&](int row) {
+            return orAt ? positions_[row + 1] >= value : positions_[row + 1] > value;
+        };
+        int row = std::clamp(hint, 0, count);
+        for (int steps = 0; steps < 32; ++steps) {
+            if (row > 0 && past(row - 1)) {
+                --row;
+            } else if (row < count && !past(row)) {
+                ++row;
+            } else {
+                return row;
+            }
+        }
+        auto begin = positions_.begin() + 1;
+        return static_cast<int>(orAt ? std::lower_bound(begin, positions_.end(), value) - begin
+                                     : std::upper_bound(begin, positions_.end(), value) - begin);
     }
 
     void UpdateCells() {

@@ -11,6 +11,7 @@ constexpr auto fields = [](auto& record, auto& map) {
     map("insert_screen", record.insert_screen);
     map("after_video", record.after_video);
     map("insert_interval", record.insert_interval);
+    map("ecpm", record.ecpm);
 };
 
 }  // namespace

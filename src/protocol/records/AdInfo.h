@@ -16,6 +16,7 @@ struct AdInfo {
     std::string insert_screen;  // Unit id of the interstitial.
     bool after_video = false;   // Show an interstitial after a rewarded video.
     float insert_interval = 0;  // Seconds between timed interstitials.
+    float ecpm = 0;             // The first cash-out's eCPM until a loaded video reports its own.
 };
 
 using AdInfoPtr = std::shared_ptr<AdInfo>;

@@ -105,11 +105,13 @@ NetResponseData GameService::handle(const ServiceRequest& request) {
     try {
         Json data;
         std::optional<ApiError> refusal;
+        // Hashed before the transaction: the store may run transactions one after another, and this
+        // needs none of its data.
+        const std::string signer = request.trace.empty() ? std::string() : signerOf(request);
         store_.transact([&](Storage& storage) {
             data = Json();
             refusal.reset();
-            if (!request.trace.empty() &&
-                !storage.recordTrace(signerOf(request), request.trace, request.date, nowMs))
+            if (!request.trace.empty() && !storage.recordTrace(signer, request.trace, request.date, nowMs))
                 throw ApiError(ErrorCode::SignCheck, "trace id replayed", "请求已失效，请重试");
             // A refused request keeps its trace id spent, so it cannot be replayed once it would succeed,
             // and nothing else of it.

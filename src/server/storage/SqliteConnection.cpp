@@ -21,12 +21,43 @@ SqliteConnection::SqliteConnection(const std::string& path, int busyMs) {
 }
 
 SqliteConnection::~SqliteConnection() {
+    for (auto& [sql, stmt] : control_) sqlite3_finalize(stmt);
     sqlite3_close(db_);
 }
 
+namespace {
+
+bool isTransactionControl(std::string_view sql) {
+    for (const std::string_view head : {"BEGIN", "COMMIT", "ROLLBACK", "SAVEPOINT ", "RELEASE "})
+        if (sql.starts_with(head)) return sql.find(';') == std::string_view::npos;
+    return false;
+}
+
+}  // namespace
+
+sqlite3_stmt* SqliteConnection::controlStatement(const std::string& sql) {
+    const auto it = control_.find(sql);
+    if (it != control_.end()) return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        fail("prepare");
+    }
+    control_.emplace(sql, stmt);
+    return stmt;
+}
+
 void SqliteConnection::exec(std::string_view sql) {
-    char* error = nullptr;
     const std::string text(sql);
+    if (isTransactionControl(sql)) {
+        sqlite3_stmt* stmt = controlStatement(text);
+        const int rc = sqlite3_step(stmt);
+        const std::string message = rc == SQLITE_DONE || rc == SQLITE_ROW ? "" : sqlite3_errmsg(db_);
+        sqlite3_reset(stmt);
+        if (!message.empty()) throw DatabaseError(message);
+        return;
+    }
+    char* error = nullptr;
     if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
         sqlite3_free(error);

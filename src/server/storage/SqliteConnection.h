@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/storage/Sql.h"
@@ -32,7 +33,12 @@ class SqliteConnection final : public Connection {
     [[noreturn]] void fail(std::string_view what) const;
 
   private:
+    // BEGIN, COMMIT and the savepoints repeat for every request; they are prepared once and reused
+    // instead of being parsed again each time.
+    sqlite3_stmt* controlStatement(const std::string& sql);
+
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> control_;
 };
 
 class SqliteStatement final : public Statement {

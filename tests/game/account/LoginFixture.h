@@ -21,9 +21,10 @@ namespace logintest {
 
 inline constexpr const char* kDevToken = "0123456789abcdef0123456789abcdef-10001";
 
-inline testkit::TestAppOptions loginOptions(bool mobile) {
+inline testkit::TestAppOptions loginOptions(bool mobile, engine::Vec2 screen = {750, 1334}) {
     testkit::TestAppOptions options;
     options.mobile = mobile;
+    options.screen = screen;
     options.settingsJson =
         std::string(R"({"game_host":"game.example","game_test_host":"test.game.example",)") +
         R"("log_host":"log.example","log_test_host":"test.log.example",)" +
@@ -47,8 +48,9 @@ inline protocol::Json userJson(const std::string& token, int role = 1) {
 
 class LoginFixture {
   public:
-    explicit LoginFixture(bool mobile = false, const std::string& storedToken = "")
-        : app(loginOptions(mobile)) {
+    explicit LoginFixture(bool mobile = false, const std::string& storedToken = "",
+                          engine::Vec2 screen = {750, 1334})
+        : app(loginOptions(mobile, screen)) {
         if (!storedToken.empty())
             game::GameUtil::savePrefsValue(game::StoreKeys::userInfo,
                                            std::make_shared<protocol::UserModel>(storedToken));

@@ -198,7 +198,9 @@ TEST(LoginPage, HiddenEntriesSplashAndAgreementLinks) {
     ASSERT_TRUE(f.app.tap("TopCanvas/LoginWindow/AgeTip"));
     f.app.frame();
     ASSERT_NE(f.app.node("TopCanvas/AlertAgeSuitable"), nullptr);
-    engine::destroyImmediate(f.app.node("TopCanvas/AlertAgeSuitable"));
+    ASSERT_TRUE(f.app.tap("TopCanvas/AlertAgeSuitable/Panel/Ok"));
+    f.app.frame();
+    EXPECT_EQ(f.app.node("TopCanvas/AlertAgeSuitable"), nullptr) << "the age tip closes with its button";
 
     auto switchPages = [&] {
         int pages = 0;

@@ -45,8 +45,10 @@ inline Json defaultConfig() {
 
 class MainScreenFixture : public logintest::LoginFixture {
   public:
+    // `screenPixels`: the phone's screen in pixels, which the market lays itself out for when it starts.
     explicit MainScreenFixture(Json user = logintest::userJson("tok"), Json infos = defaultInfos(),
-                               Json config = defaultConfig()) {
+                               Json config = defaultConfig(), engine::Vec2 screenPixels = {750, 1334})
+        : LoginFixture(false, "", screenPixels) {
         answers["/user/refresh"] = logintest::ok(user);
         answers["/game/info"] = logintest::ok(infos);
         answers["/config/get"] = logintest::ok(config);

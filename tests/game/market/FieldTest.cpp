@@ -86,7 +86,9 @@ TEST(Fields, TheStartUpDrawShowsEachStatusAndRipensRunOutCropsWithoutSparrows) {
 TEST(Fields, TheTutorialCropRipensAfterOneSecondAndAnEmptyFieldPlantsTheFirstCrop) {
     MarketFixture m({.tutorial = true});
     std::vector<std::string> steps;
-    game::MarketHooks::instance().guideStep = [&](const std::string& s) { steps.push_back(s); };
+    game::MarketHooks::instance().guideStep = [&](const std::string& s, engine::Node*) {
+        steps.push_back(s);
+    };
     m.open(true);
     ASSERT_TRUE(m.app().tap(kFields + "0"));
     EXPECT_EQ(m.app().node("GameMain/MainCanvas/AlertCrop"), nullptr) << "no seed panel during the tutorial";

@@ -93,7 +93,9 @@ TEST_F(UnlockPanel, APlayerWhoMayNotCashOutIsToldWhatIsMissingWithTheSpaceOfTheS
 TEST_F(UnlockPanel, AnAffordableUnlockGoesToTheServerAndAnAnswerClosesThePanel) {
     f.held.insert("/facility/unlock");
     std::vector<std::string> steps;
-    game::MarketHooks::instance().guideStep = [&](const std::string& step) { steps.push_back(step); };
+    game::MarketHooks::instance().guideStep = [&](const std::string& step, engine::Node*) {
+        steps.push_back(step);
+    };
     Global::userModel->first_login = true;
     open(1500, 10);
     ASSERT_TRUE(f.tapPage(kPage + "MainButton"));

@@ -128,3 +128,23 @@ TEST(UITableView, AHorizontalTableStepsAlongXByTheHeight) {
     EXPECT_FLOAT_EQ(f.scroll->content()->rectLayout().anchoredPosition.x, -(1680 - 600));
     EXPECT_EQ(f.visible().back(), 9);
 }
+
+// The visible range is walked from the last step's range; small steps, long jumps and reversals over
+// a long list of mixed heights must show exactly the rows that overlap the viewport.
+TEST(UITableView, TheVisibleRangeFollowsStepsAndJumpsOverALongList) {
+    TableFixture f;
+    const float heights[] = {455, 204, 65, 140, 198};
+    std::vector<Item> list;
+    for (int i = 0; i < 2000; ++i) list.emplace_back(i, heights[(i * 7) % 5]);
+    f.table->UpdateContents(list, false);
+    std::vector<float> tops{0};  // each row's top in content units, the 20-unit gaps included
+    for (const Item& item : list) tops.push_back(tops.back() + item.height + 20);
+    const float total = f.table->totalScrollDistance();
+    for (float offset : {37.f, 74.f, 3000.f, 2990.f, 150000.f, 10.f, total - 5, total, 411.f, 455.f, 475.f}) {
+        f.scrolledTo(offset);
+        std::vector<int> expected;
+        for (int i = 0; i < 2000; ++i)
+            if (tops[i + 1] > offset && tops[i] < offset + 800) expected.push_back(i);
+        EXPECT_EQ(f.visible(), expected) << "at offset " << offset;
+    }
+}

@@ -45,7 +45,7 @@ constexpr const char* kConfig = R"({
   "draw_invite_desc": "邀请说明",
   "cacellation_desc": "注销后数据无法恢复",
   "qq_number": "123456789",
-  "ad": {"video_ad": "v-unit", "insert_screen": "i-unit", "after_video": true, "insert_interval": 45.5},
+  "ad": {"video_ad": "v-unit", "insert_screen": "i-unit", "after_video": true, "insert_interval": 45.5, "ecpm": 12.5},
   "ripe_soon_no_text": "今日次数已用完",
   "system_notify": {"text": "菜熟啦", "url": ""},
   "customer": {"pick_crop_max": 6, "pick_crop_min": 1, "pick_per_shelf_max": 3, "pick_per_shelf_min": 1},

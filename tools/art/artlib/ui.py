@@ -543,7 +543,7 @@ def register(cat):
         nine_slice=[28, 28, 28, 28])
     s = Svg(520, 80); s.add(_button(520, 80, P.CREAM, r=30, depth=6))
     add("Images/main/unlock_guide_bg", s, "unlock guide line frame", "main", nine_slice=[36, 36, 36, 36])
-    s = Svg(560, 56); s.add(rect(2, 2, 556, 52, 26, fill="#3A2A1C", opacity=0.5))
+    s = Svg(560, 56); s.add(rect(2, 2, 556, 52, 26, fill="#3A2A1C", opacity=0.82))
     add("Images/main/slogan_bg", s, "scrolling slogan banner", "main", nine_slice=[28, 0, 28, 0])
     s = Svg(280, 130); s.add(_panel(280, 130, r=30, sw=3))
     add("Images/main/reward_panel_bg", s, "reward panel of a payment (money / red packet rows)", "main",

@@ -153,7 +153,10 @@ void SceneRenderer::drawMesh(const Mesh& mesh, const Affine& toWorld, const View
 
 bool SceneRenderer::clipFor(const Graphic& graphic, const View& view, SDL_Rect& clip) const {
     bool clipped = false;
-    float x0 = -1e9f, y0 = -1e9f, x1 = 1e9f, y1 = 1e9f;
+    // A mask can only narrow the view's own area: nothing is drawn outside it.
+    float x0 = static_cast<float>(view.viewport.x), y0 = static_cast<float>(view.viewport.y),
+          x1 = static_cast<float>(view.viewport.x + view.viewport.w),
+          y1 = static_cast<float>(view.viewport.y + view.viewport.h);
     for (const Node* n = &graphic.node(); n; n = n->parent()) {
         auto* mask = n->getComponent<RectMask>();
         if (!mask || !mask->enabled() || !n->hasRect()) continue;
@@ -190,7 +193,7 @@ void SceneRenderer::drawGraphic(const Graphic& graphic, const View& view) {
         drawLabel(*label, view);
     else if (auto* raw = dynamic_cast<const RawImage*>(&graphic))
         drawRawImage(*raw, view);
-    if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+    if (clipped) SDL_RenderSetClipRect(renderer_, &view.viewport);
 }
 
 bool SceneRenderer::copyExact(const Image& image, const Rect& rect, const Affine& toWorld, const View& view) {
@@ -439,8 +442,11 @@ void SceneRenderer::drawFrame(Scene& scene, SDL_Rect viewport) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     View view{viewport, camera, static_cast<float>(viewport.w) / Screen::width(),
               static_cast<float>(viewport.h) / Screen::height()};
+    // The letterbox bars stay black: figures walking in from beyond the design's edges are cut at them.
+    SDL_RenderSetClipRect(renderer_, &viewport);
     if (camera) drawWorld(scene, view);
     drawCanvases(scene, view, nullptr, true);
+    SDL_RenderSetClipRect(renderer_, nullptr);
     textures_.endFrame();
     if (fonts_) fonts_->endFrame();
 }

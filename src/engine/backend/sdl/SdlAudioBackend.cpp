@@ -132,8 +132,8 @@ struct SdlAudioBackend::Shared {
         Uint32 length = 0;
         if (!SDL_LoadWAV(path.c_str(), &fileFormat, &data, &length)) return std::nullopt;
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq, AUDIO_S16SYS, kChannels,
-                              kShippedRate) < 0) {
+        if (SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq, AUDIO_S16SYS,
+                              kChannels, kShippedRate) < 0) {
             SDL_FreeWAV(data);
             return std::nullopt;
         }

@@ -46,10 +46,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const DisplayOptions& options) {
     }
     std::unique_ptr<SdlDisplay> display(new SdlDisplay());
     int w = std::clamp(options.width, 64, 8192), h = std::clamp(options.height, 64, 8192);
-    display->window_ =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                             (options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN));
+    display->window_ = SDL_CreateWindow(options.title.c_str(), options.x.value_or(SDL_WINDOWPOS_CENTERED),
+                                        options.y.value_or(SDL_WINDOWPOS_CENTERED), w, h,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                            (options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN));
     if (!display->window_) {
         logError(fmt::format("no window: {}", SDL_GetError()));
         return nullptr;
@@ -82,6 +82,13 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const DisplayOptions& options) {
         [presenter](Vec2 p, bool down) { return presenter->handlePointer(p, down); });
     display->refreshLayout();
     return display;
+}
+
+SdlDisplay::WindowRect SdlDisplay::windowRect() const {
+    WindowRect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.width, &r.height);
+    return r;
 }
 
 SdlDisplay::~SdlDisplay() {

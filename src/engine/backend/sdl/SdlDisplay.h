@@ -29,6 +29,7 @@ class SdlScreenCapture;
 struct DisplayOptions {
     bool offscreen = false;  // SDL's offscreen driver and the software renderer
     int width = 450, height = 800;
+    std::optional<int> x, y;  // the window's top-left corner on the desktop; absent: centred
     std::string title = "菜市场";
     std::string fontPath;  // empty: find the system's CJK font
     std::string iconFile;  // an SVG for the window's icon; empty: none
@@ -56,6 +57,11 @@ class SdlDisplay {
     void refreshLayout();
 
     SDL_Window* window() const { return window_; }
+    // The window's position on the desktop and its size, in window coordinates.
+    struct WindowRect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    WindowRect windowRect() const;
     SDL_Renderer* renderer() const { return renderer_; }
     SceneRenderer& sceneRenderer() { return *scene_; }
     DesktopPresenter& presenter() { return *presenter_; }
