@@ -391,11 +391,22 @@ bool BotPlayer::readWarehouseLabel() {
         wantLabel_ = true;
         labelStock_.reset();
     }
-    play();
-    if (labelStock_ && !openPage()) {
+    // Only looks: the market is quiet by now, and nothing may move stock between the label and the
+    // server's view.
+    if (engine::Node* page = openPage()) {
+        if (page->name() != pageName_) {
+            pageName_ = page->name();
+            pageOpenedAt_ = now();
+        }
+        if (now() - pageOpenedAt_ >= kPageSettle) onPage(*page);
+        return false;
+    }
+    pageName_.clear();
+    if (labelStock_) {
         wantLabel_ = false;
         return true;
     }
+    lookAtWarehouse();
     return false;
 }
 

@@ -123,6 +123,8 @@ int runBot(const BotOptions& options) {
     services.http = std::make_unique<engine::CurlHttp>(curl);
     services.native = std::make_unique<game::DesktopNativeLayer>();
     if (options.newPlayer) services.settings->set("desktop_login", "wechat");
+    // The bot's game clock runs at up to the server's pace, so it needs the game's own growing times.
+    services.settings->set("config_clock", "game");
     engine::ApplicationInfo app;
     app.dataDir = dataDir;
     app.temporaryDir = dataDir + "/tmp";
@@ -159,10 +161,8 @@ int runBot(const BotOptions& options) {
         }
         tick();
     }
-    // The last look at the warehouse panel, to set against the server's stock.
-    for (int i = 0; entered && i < 50 * 30 && !player.readWarehouseLabel(); ++i) tick();
-
-    // Quiet the market and let the answers in flight land before comparing.
+    // Quiet the market and let the answers in flight land before comparing: shelves restocked from
+    // the warehouse meanwhile would leave an earlier label behind the server's stock.
     if (game::Global* global = game::Global::instance()) global->enterGameSuccess = false;
     for (int i = 0; i < 50 * 15; ++i) tick();
 
@@ -170,6 +170,9 @@ int runBot(const BotOptions& options) {
     std::vector<std::string> diffs;
     if (entered) {
         for (int attempt = 0; attempt < 3; ++attempt) {
+            // The last look at the warehouse panel, to set against the server's stock asked right after
+            // (shelves still restocking from the warehouse move it in between: then it is looked at again).
+            for (int i = 0; i < 50 * 30 && !player.readWarehouseLabel(); ++i) tick();
             server = ServerView{};
             game::NetworkManager* manager = game::NetworkManager::Instance();
             if (!manager || !game::Global::userModel) break;

@@ -35,7 +35,7 @@ class AwayEarningsLive : public livetest::LiveClient {
         game::Global::userModel->role = protocol::UserType::drawCash;  // the player the video doubles for
         game::Global::userModel->first_login = false;  // back from time away: past the tutorial
         bool configured = false;
-        manager.addRequest(game::GameRequests::config([&](auto response, auto) {
+        manager.addRequest(game::GameRequests::config(false, [&](auto response, auto) {
             if (response) game::Global::gameConfig = response->data;
             configured = true;
         }));

@@ -67,7 +67,7 @@ class CashoutLive : public ::testing::Test {
                 Global::userModel->gameInfos = std::make_shared<protocol::GameInfos>(response->data);
             loaded = true;
         }));
-        manager.addRequest(game::GameRequests::config([&](auto response, auto) {
+        manager.addRequest(game::GameRequests::config(false, [&](auto response, auto) {
             if (response) Global::gameConfig = response->data;
             configured = true;
         }));

@@ -117,6 +117,23 @@ TEST_P(FastRules, GrowthTakesSecondsAndTheClientsCountdownIsNeverShorter) {
     EXPECT_EQ(setField(0, 21, 2), 1);
 }
 
+TEST_P(FastRules, AClientOnTheGameClockGetsTheGamesOwnGrowingTimes) {
+    login();
+    // Shortened to a wall-clock minute, a two-minute crop would end after 1.5 s on a clock running
+    // 40 times faster, before the server's 2 s.
+    const Json config = ok(ApiType::config, params({{"clock", "game"}}));
+    for (const auto& [crop, minutes] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {21, 60}})
+        EXPECT_EQ(config["crop"][crop]["ripe_time"], minutes) << crop;
+    EXPECT_EQ(config["bag"]["interval"], 1) << "bags are the client's own pace";
+    edit([](PlayerState& s) {
+        s.crop = {1, 1};
+        s.money = 1000000;
+    });
+    plant(0, 1);
+    now += 2 * 60 * 1000 / 40;  // two game minutes at 40 game seconds per wall second
+    EXPECT_EQ(setField(0, 1, 2), 1);
+}
+
 class LockedDownRules : public ServiceFixture {
   protected:
     LockedDownRules() : ServiceFixture(remoteOptions()) {}

@@ -254,7 +254,10 @@ void LoginWindowHandle::loginSyncData(const std::string& wxCode) {
     };
     if (wxCode.empty()) {
         const std::string token = Global::userModel ? Global::userModel->token : std::string();
-        manager->xtoken = token;
+        // The developer token logs in but is no session token: requests sent before the answer (the
+        // developer page's role switch) would carry it and be refused as a lost login.
+        const bool devToken = token == engine::Engine::current().settings().get("dev_token");
+        manager->xtoken = devToken ? std::string() : token;
         manager->dataRequest(GameRequests::refreshInfo(token, {}), answered);
     } else {
         manager->dataRequest(GameRequests::login(PlatformManager::instance().appInfo.device_id, wxCode, {}),
@@ -299,7 +302,8 @@ void LoginWindowHandle::syncGameData() {
                              Global::userModel->gameInfos = infos;
                              storeUser();
                          });
-    manager->dataRequest(GameRequests::config({}),
+    const bool gameClock = engine::Engine::current().settings().get("config_clock") == "game";
+    manager->dataRequest(GameRequests::config(gameClock, {}),
                          [current](std::optional<NetResponseData<protocol::GameConfig>> response,
                                    std::optional<NetError> error) {
                              LoginWindowHandle* page = current();

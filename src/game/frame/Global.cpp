@@ -24,6 +24,7 @@
 #include "game/frame/MediaManager.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/TipWindowHandle.h"
+#include "game/net/NetworkManager.h"
 #include "protocol/records/Crop.h"
 #include "protocol/records/DrawCashType.h"
 #include "protocol/records/StatisticsFacility.h"
@@ -408,6 +409,8 @@ void Global::logout() {
     propHandler = {};
     GameUtil::removePrefsValue(std::string(storeKeyName(StoreKeys::userInfo)));
     userModel.reset();
+    // Nothing goes out with the session that ended.
+    if (NetworkManager* manager = NetworkManager::Instance()) manager->xtoken.clear();
     showGamePage(GameAsset::LoginWindow, {}, {}, false);
     movingQueue.clear();
     cashierQueue.clear();

@@ -88,6 +88,14 @@ void GrownHandler::refreshGrownStatu(const protocol::FieldStatuPtr& statu, PropH
     }
 }
 
+void GrownHandler::askAgainLater() {
+    if (!fieldStatu || fieldStatu->status != protocol::PlantStatu::Growing) return;
+    // The server's clock is the judge: a refused ripe report counts down a little more and asks again.
+    remainTime = std::max(kRetrySeconds, ripeTime / 10);
+    market_ui::setActive(progressBg, true);
+    if (auto* label = ratioLabel.get()) label->setText(GameUtil::getMSTime(remainTime));
+}
+
 void GrownHandler::update() {
     if (!barShown() || remainTime <= 0) return;
     remainTime = std::max(0.f, remainTime - engine::Engine::current().time().deltaTime);

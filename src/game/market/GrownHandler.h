@@ -31,6 +31,10 @@ class GrownHandler : public engine::Component {
 
     void refreshGrownStatu(const protocol::FieldStatuPtr& statu, PropHandler* handler);
 
+    // The server refused this field's ripe report: it asks again after a short further wait.
+    void askAgainLater();
+    static constexpr float kRetrySeconds = 5;
+
     void update() override;
     static void reflect(engine::Reflect<GrownHandler>& r);
 

@@ -174,6 +174,8 @@ class PropHandler : public engine::Component {
     engine::Routine sloganCarousel(SloganType type, std::vector<protocol::DrawSloganItem> items);
     void setSparrow(const protocol::FieldStatuPtr& statu);
     engine::Image* fieldBubbleOf(engine::Image* fieldImage);
+    // A refused ripe report: the field's countdown runs a little more and reports again.
+    void askRipeAgain(int index);
     void applyHarvestAnswer(const protocol::FieldStatuPtr& statu, const protocol::GamePartInfo& info);
 };
 

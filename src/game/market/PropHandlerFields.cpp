@@ -267,6 +267,9 @@ void PropHandler::updateFieldStatu(const protocol::FieldStatuPtr& statu, PlantSt
             PropHandler* handler = self.get();
             if (!handler) return;
             if (!data) {
+                if (code == static_cast<int>(protocol::ErrorCode::PlantUpdateErr) &&
+                    newStatu == PlantStatu::Riped && statu->status == PlantStatu::Growing)
+                    handler->askRipeAgain(statu->index);
                 if (code == static_cast<int>(protocol::ErrorCode::WarehouseFullErr) &&
                     statu->status == PlantStatu::RipedBird) {
                     // The warehouse is full: the sparrow leaves and the crop stays ripe.
@@ -282,6 +285,14 @@ void PropHandler::updateFieldStatu(const protocol::FieldStatuPtr& statu, PlantSt
             handler->applyHarvestAnswer(statu, *data);
             if (callback) callback(data);
         });
+}
+
+void PropHandler::askRipeAgain(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= fieldIcons.size()) return;
+    engine::Image* image = fieldIcons[static_cast<std::size_t>(index)].get();
+    engine::Node* container = image ? image->node().findChild("GrownContainer") : nullptr;
+    if (GrownHandler* grown = container ? container->getComponentInChildren<GrownHandler>(false) : nullptr)
+        grown->askAgainLater();
 }
 
 void PropHandler::applyHarvestAnswer(const protocol::FieldStatuPtr& statu,

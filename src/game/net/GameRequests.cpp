@@ -43,8 +43,11 @@ ApiModelPtr<protocol::GameInfos> GameRequests::gameInfo(ApiCallback<protocol::Ga
     return make<protocol::GameInfos>(ApiType::gameInfo, object(), std::move(callback));
 }
 
-ApiModelPtr<protocol::GameConfig> GameRequests::config(ApiCallback<protocol::GameConfig> callback) {
-    return make<protocol::GameConfig>(ApiType::config, object(), std::move(callback));
+ApiModelPtr<protocol::GameConfig> GameRequests::config(bool gameClock,
+                                                       ApiCallback<protocol::GameConfig> callback) {
+    Json p = object();
+    if (gameClock) p["clock"] = "game";
+    return make<protocol::GameConfig>(ApiType::config, std::move(p), std::move(callback));
 }
 
 ApiModelPtr<protocol::GamePartInfo> GameRequests::fieldUpdate(int fieldIndex, int cropIndex,

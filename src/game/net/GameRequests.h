@@ -46,7 +46,10 @@ class GameRequests {
     static ApiModelPtr<protocol::UserModel> refreshInfo(const std::string& token,
                                                         ApiCallback<protocol::UserModel> callback);
     static ApiModelPtr<protocol::GameInfos> gameInfo(ApiCallback<protocol::GameInfos> callback);
-    static ApiModelPtr<protocol::GameConfig> config(ApiCallback<protocol::GameConfig> callback);
+    // gameClock: this client's clock runs at the server's pace (the autoplayer's), so it takes the game's
+    // own growing times rather than a fast server's times shortened for a wall clock.
+    static ApiModelPtr<protocol::GameConfig> config(bool gameClock,
+                                                    ApiCallback<protocol::GameConfig> callback);
 
     // ---- farm and market ----
     static ApiModelPtr<protocol::GamePartInfo> fieldUpdate(int fieldIndex, int cropIndex,

@@ -221,19 +221,21 @@ Json GameService::userAgreement() const {
     return links;
 }
 
-Json GameService::clientConfig() const {
-    Json base = content_.clientConfig();
-    if (base.contains("user_agreement")) base["user_agreement"] = userAgreement();
-    if (options_.fastFactor <= 1) return base;
-    // The client counts whole minutes; the fast rules need at most that much, so its countdowns stay
-    // on the safe side of the server's.
-    Json config = std::move(base);
+Json GameService::clientConfig(bool gameClock) const {
+    Json config = content_.clientConfig();
+    if (config.contains("user_agreement")) config["user_agreement"] = userAgreement();
+    if (options_.fastFactor <= 1) return config;
     const auto shorten = [this](Json& minutes) {
         if (!minutes.is_number_integer()) return;
         const int value = minutes.get<int>();
         minutes = std::max(1, (value + options_.fastFactor - 1) / options_.fastFactor);
     };
-    for (auto& crop : config["crop"]) shorten(crop["ripe_time"]);
+    // A client on the wall clock counts whole minutes; the fast rules need at most that much, so its
+    // countdowns stay on the safe side of the server's. A client whose clock runs at up to the fast
+    // rules' pace (the autoplayer) would end them too early: it counts the game's own growing times.
+    if (!gameClock)
+        for (auto& crop : config["crop"]) shorten(crop["ripe_time"]);
+    // Bless bags are paced by the client alone: every client gets them at the fast pace.
     if (config.contains("bag")) shorten(config["bag"]["interval"]);
     return config;
 }
@@ -283,7 +285,7 @@ Json GameService::dispatch(Storage& storage, const ServiceRequest& request, std:
 
     switch (request.api) {
         case ApiType::config:
-            return clientConfig();
+            return clientConfig(params.optionalText("clock", 8) == "game");
         case ApiType::statisticsReport:
             return storeEvents(storage, *mid, request.params, nowMs);
         case ApiType::abAllExpUrl:

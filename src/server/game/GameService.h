@@ -58,7 +58,7 @@ class GameService {
 
   private:
     protocol::Json dispatch(Storage& storage, const ServiceRequest& request, std::int64_t nowMs);
-    protocol::Json clientConfig() const;
+    protocol::Json clientConfig(bool gameClock) const;
     // The announced installer: the newest of all processes', its download link on this server unless it
     // names one.
     protocol::Json versionInfo(Storage& storage) const;

@@ -39,6 +39,8 @@ TEST(LoginPage, ConsentIsNeededAndAFullSequenceOpensTheMarket) {
     EXPECT_EQ(GameUtil::getPrefsValue<int>(StoreKeys::agreement, -1), 1);
     ASSERT_EQ(f.sentTo("/user/refresh"), 1);
     EXPECT_NE(f.bodyOf("/user/refresh").find(logintest::kDevToken), std::string::npos);
+    EXPECT_EQ(game::NetworkManager::Instance()->xtoken, "")
+        << "the developer token is no session token: nothing else may be sent with it";
     EXPECT_TRUE(f.shown("TopCanvas/LoginWindow/LoadingBg"));
 
     ASSERT_EQ(f.answerAll("/user/refresh", ok(userJson("fresh-token", /*normal*/ 0))), 1);

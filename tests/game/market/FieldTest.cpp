@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/frame/Global.h"
 #include "game/market/GrownHandler.h"
 #include "game/market/MarketHooks.h"
 #include "game/market/MarketUi.h"
+#include "protocol/wire/ErrorCode.h"
 #include "support/MarketFixture.h"
 
 using game::Global;
@@ -81,6 +84,25 @@ TEST(Fields, TheStartUpDrawShowsEachStatusAndRipensRunOutCropsWithoutSparrows) {
     m.server().answer("updateFieldStatu", std::make_shared<protocol::GamePartInfo>());
     EXPECT_EQ(field(m, 0).status, PlantStatu::RipedBird) << "ripenings during play do bring sparrows";
     EXPECT_EQ(bubbleOf(m, 0), "Images/field_bird");
+}
+
+TEST(Fields, ARefusedRipeReportIsSentAgainAfterAFurtherWait) {
+    MarketFixture m;
+    grow(m, 0, 110 * 1000);  // 2-minute crop: 10 s left on this clock
+    m.open(true);
+    m.advance(10.1);
+    ASSERT_EQ(m.server().count("updateFieldStatu"), 1u);
+    m.server().answer("updateFieldStatu", nullptr, static_cast<int>(protocol::ErrorCode::PlantUpdateErr));
+    EXPECT_EQ(field(m, 0).status, PlantStatu::Growing);
+    EXPECT_TRUE(grownOf(m, 0)->progressBg->activeSelf()) << "the field counts down again";
+
+    const float wait = std::max(game::GrownHandler::kRetrySeconds, 120.f / 10);
+    m.advance(wait - 0.2f);
+    EXPECT_EQ(m.server().count("updateFieldStatu"), 1u);
+    m.advance(0.4f);
+    ASSERT_EQ(m.server().count("updateFieldStatu"), 2u) << "and reports again instead of staying stuck";
+    m.server().answer("updateFieldStatu", std::make_shared<protocol::GamePartInfo>());
+    EXPECT_NE(field(m, 0).status, PlantStatu::Growing);
 }
 
 TEST(Fields, TheTutorialCropRipensAfterOneSecondAndAnEmptyFieldPlantsTheFirstCrop) {
