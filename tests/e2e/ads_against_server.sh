@@ -60,9 +60,10 @@ fi
 grep -q "vegstall-bot played" "$work/watcher.log" || fail "the watcher did not finish"
 for who in watcher skipper; do
   grep -q '^tutorial: finished, 12 steps$' "$work/$who.log" || { grep '^tutorial' "$work/$who.log"; fail "$who did not finish the tutorial"; }
+  # No toast at all until the tutorial's last step (the skipper's skip toasts come later, at the bags).
+  early=$(awk '/新手引导步骤 over/ { exit } /\] toast: / { print }' "$work/$who.log")
+  [ -z "$early" ] || { echo "$early"; fail "$who saw a refusal during the tutorial"; }
 done
-# The skipper's skipped videos are answered with a toast; the watcher sees none at all.
-grep -q '^error toasts: 0$' "$work/watcher.log" || { grep 'toast' "$work/watcher.log"; fail "the watcher saw a refusal"; }
 db="$work/server/vegstall.db"
 for mid in "$watcher" "$skipper"; do
   firsts=$(sqlite3 "$db" "select count(*) || ':' || coalesce(sum(amount), 0) from ledger where mid = $mid and reason = 'first_withdraw'")

@@ -8,7 +8,9 @@ class AccountRules : public ServiceFixture {};
 TEST_P(AccountRules, EachCodeIsOnePlayerCreatedOnFirstUse) {
     const Json first = call(ApiType::login, params({{"uid", "d"}, {"code", "alice"}}), "").data;
     EXPECT_TRUE(first["first_login"].get<bool>());
-    EXPECT_FLOAT_EQ(first["money"].get<float>(), 200.0f);
+    // A new player starts with enough for the tutorial's first crop and its cashier.
+    EXPECT_FLOAT_EQ(first["money"].get<float>(), 510.0f);
+    EXPECT_EQ(first["satisfaction"], 5);
     EXPECT_EQ(first["gameInfos"]["field"][0]["use"], 0);
     EXPECT_EQ(first["gameInfos"]["field"][1]["use"], -1);
     EXPECT_EQ(first["token"].get<std::string>().size(), 48u);

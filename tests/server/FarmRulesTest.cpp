@@ -45,7 +45,10 @@ TEST_P(FarmRules, PlantingRefusals) {
     };
     for (const auto& c : cases) EXPECT_EQ(refused(ApiType::fieldUpdate, c.params), c.ret) << c.name;
 
-    edit([](PlayerState& s) { s.field[1].build = {0, 0}; });
+    edit([](PlayerState& s) {
+        s.field[1].build = {0, 0};
+        s.satisfaction = 0;
+    });
     EXPECT_EQ(refused(ApiType::fieldUpdate, params({{"field_index", 1}, {"crop_index", 1}, {"status", 1}})),
               36)
         << "locked crop";

@@ -81,7 +81,7 @@ TEST_P(Https, ASignedSessionReadsBackAsTheSharedRecords) {
     const auto user = client.call(ApiType::refreshInfo, params({{"token", client.token}}));
     ASSERT_EQ(user.envelope.ret, 1);
     const auto model = protocol::parseRecord<protocol::UserModel>(user.envelope.data.dump());
-    EXPECT_FLOAT_EQ(model.money, 200.0f);
+    EXPECT_FLOAT_EQ(model.money, 510.0f);  // a tutorial player's start
     ASSERT_TRUE(model.gameInfos);
     EXPECT_EQ(model.gameInfos->field.size(), 6u);
     EXPECT_EQ(model.share_url.rfind("https://127.0.0.1:", 0), 0u);
@@ -97,7 +97,7 @@ TEST_P(Https, ASignedSessionReadsBackAsTheSharedRecords) {
     const auto planted = client.send(plantCall());
     ASSERT_EQ(planted.envelope.ret, 1) << planted.body;
     EXPECT_FLOAT_EQ(protocol::parseRecord<protocol::GamePartInfo>(planted.envelope.data.dump()).money,
-                    190.0f);
+                    500.0f);
 }
 
 TEST_P(Https, EverySpoiledRequestIsRefusedWithItsCodeAndChangesNothing) {

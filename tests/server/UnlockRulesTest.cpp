@@ -117,8 +117,8 @@ TEST_P(UnlockRules, PlantingALockedCropWhoseConditionsAreMetUnlocksItInTheSameRe
 TEST_P(UnlockRules, TheGuideProposesTheCheapestNextVariant) {
     Json guide = ok(ApiType::unlockGuide);
     ASSERT_TRUE(guide.contains("info"));
-    // Least satisfaction first, then least money: a new player's cashier (150, 0) before the second
-    // shelf (300, 5), so the first unlock the line proposes is the one the tutorial asks for.
+    // A market without a cashier is offered the cashier first (the tutorial's unlock); after it, least
+    // satisfaction first, then least money: the second shelf (300, 5).
     EXPECT_EQ(guide["info"]["type_index"], 0);
     EXPECT_EQ(guide["info"]["id"], 0);
     edit([](PlayerState& s) { s.status(0).unlockMax = 0; });

@@ -26,6 +26,7 @@ void to_json(nlohmann::json& j, const PlayerState& s) {
                        {"invite_mid", s.inviteMid},
                        {"first_login_shown", s.firstLoginShown},
                        {"tutorial", s.tutorial},
+                       {"tutorial_start", s.tutorialStart},
                        {"activated", s.activated},
                        {"earned_for_inviter", s.earnedForInviter},
                        {"channel", s.channel},
@@ -88,6 +89,7 @@ void from_json(const nlohmann::json& j, PlayerState& s) {
     take(j, "invite_mid", s.inviteMid);
     take(j, "first_login_shown", s.firstLoginShown);
     take(j, "tutorial", s.tutorial);
+    take(j, "tutorial_start", s.tutorialStart);
     take(j, "activated", s.activated);
     take(j, "earned_for_inviter", s.earnedForInviter);
     take(j, "channel", s.channel);

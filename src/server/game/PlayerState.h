@@ -57,8 +57,9 @@ struct PlayerState {
     std::string inviteCode;
     std::int64_t inviteMid = 0;
     bool firstLoginShown = false;
-    bool tutorial = true;    // until the first harvest: the tutorial crop ripens at once
-    bool activated = false;  // watched a first video (an invitee then earns its inviter a reward)
+    bool tutorial = true;        // until the first harvest: the tutorial crop ripens at once
+    bool tutorialStart = false;  // started as a new player of the tutorial (offered its cashier first)
+    bool activated = false;      // watched a first video (an invitee then earns its inviter a reward)
     Cents earnedForInviter = 0;
     std::string channel;
     std::int64_t createdMs = 0;

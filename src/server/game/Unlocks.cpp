@@ -86,7 +86,14 @@ Json Unlocks::useFacility(PlayerTurn& turn, const Params& params) {
 Json Unlocks::unlockGuide(PlayerTurn& turn) {
     const VariantDef* best = nullptr;
     int bestType = -1;
-    for (int type = 0; type < kCropTypeIndex; ++type) {
+    // The tutorial has its new player buy the cashier: until that player has one, it comes first.
+    const bool cashierFirst =
+        turn.state.tutorialStart && turn.state.status(0).unlockMax < 0 && !turn.content.variants(0).empty();
+    if (cashierFirst) {
+        best = &turn.content.variants(0)[0];
+        bestType = 0;
+    }
+    for (int type = 0; !cashierFirst && type < kCropTypeIndex; ++type) {
         const auto& variants = turn.content.variants(type);
         const int next = turn.state.status(type).unlockMax + 1;
         if (next < 0 || next >= static_cast<int>(variants.size())) continue;
