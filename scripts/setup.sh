@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-wqy-microhei fontconfig
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-wqy-microhei fontconfig
   libcurl4-openssl-dev nlohmann-json3-dev libssl-dev libqrencode-dev libsqlite3-dev zlib1g-dev
   libspdlog-dev libfmt-dev libcli11-dev libcpp-httplib-dev libspng-dev libjpeg-dev libboost-dev
   libpq-dev postgresql haproxy

@@ -3,8 +3,8 @@
 #include "ClientOptions.h"
 #include "engine/backend/curl/CurlHttp.h"
 #include "engine/backend/headless/HeadlessServices.h"
-#include "engine/backend/sdl/MixerAudioBackend.h"
 #include "engine/backend/sdl/PresentingNativeActivity.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/backend/sdl/SdlDisplay.h"
 #include "engine/core/Settings.h"
 #include "engine/native/NativeActivity.h"
@@ -19,7 +19,7 @@ engine::EngineServices makeDesktopServices(const ClientOptions& options, const s
     engine::CurlOptions curl;
     curl.caFile = services.settings->get("ca_file");  // trusts the local server's own certificate
     services.http = std::make_unique<engine::CurlHttp>(curl);
-    services.audio = engine::sdl::MixerAudioBackend::open(headless.assetRoot, [] {
+    services.audio = engine::sdl::SdlAudioBackend::open(headless.assetRoot, [] {
         engine::Engine* engine = engine::Engine::tryCurrent();
         return engine ? engine->time().time : 0.0;
     });

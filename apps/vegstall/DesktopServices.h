@@ -1,6 +1,7 @@
 #pragma once
-// The platform services of the desktop game: those of a headless run, with SDL_mixer sound (silent
-// when there is no sound device) and a native layer whose toasts and dialogs show over the window.
+// The platform services of the desktop game: those of a headless run, with sound mixed on SDL's audio
+// device (silent when there is no sound device) and a native layer whose toasts and dialogs show over
+// the window.
 #include <string>
 
 #include "engine/app/Engine.h"

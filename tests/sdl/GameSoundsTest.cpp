@@ -1,4 +1,4 @@
-// Every sound of the catalogue is there, under its exact name, and SDL_mixer and the silent backend
+// Every sound of the catalogue is there, under its exact name, and the SDL mixer and the silent backend
 // agree on how long it plays.
 #include <gtest/gtest.h>
 
@@ -6,16 +6,16 @@
 #include <filesystem>
 
 #include "engine/audio/SilentAudioBackend.h"
-#include "engine/backend/sdl/MixerAudioBackend.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
 #include "game/frame/GameAudioType.h"
 
 namespace {
 
 TEST(GameSounds, EverySoundOfTheCatalogueIsAWavOfSensibleLength) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto mixer = engine::sdl::MixerAudioBackend::open(VEGSTALL_ASSET_DIR, [] { return 0.0; });
+    auto mixer = engine::sdl::SdlAudioBackend::open(VEGSTALL_ASSET_DIR, [] { return 0.0; });
     unsetenv("SDL_AUDIODRIVER");
-    ASSERT_TRUE(dynamic_cast<engine::sdl::MixerAudioBackend*>(mixer.get()));
+    ASSERT_TRUE(dynamic_cast<engine::sdl::SdlAudioBackend*>(mixer.get()));
     engine::SilentAudioBackend silent(VEGSTALL_ASSET_DIR, [] { return 0.0; });
     for (int i = 0; i < game::gameAudioTypeCount; ++i) {
         std::string name(game::gameAudioTypeName(static_cast<game::GameAudioType>(i)));

@@ -16,7 +16,7 @@
 
 #include "MarketPicture.h"
 #include "engine/app/Engine.h"
-#include "engine/backend/sdl/MixerAudioBackend.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/scene/Scene.h"
 #include "game/frame/GameAudioType.h"
 #include "game/frame/MediaManager.h"
@@ -52,8 +52,8 @@ TEST(MixHeadroom, ABurstOfPaymentsOverTheMusicNeverClips) {
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     {
         engine::EngineServices services = sdltest::marketServices(dir.string());
-        services.audio = engine::sdl::MixerAudioBackend::open(VEGSTALL_ASSET_DIR, [] { return 0.0; });
-        ASSERT_TRUE(dynamic_cast<engine::sdl::MixerAudioBackend*>(services.audio.get()));
+        services.audio = engine::sdl::SdlAudioBackend::open(VEGSTALL_ASSET_DIR, [] { return 0.0; });
+        ASSERT_TRUE(dynamic_cast<engine::sdl::SdlAudioBackend*>(services.audio.get()));
         engine::Engine engine({}, VEGSTALL_ASSET_DIR, std::move(services), {450, 800});
         auto* media = engine.scene().createNode("Media")->addComponent<game::MediaManager>();
         ASSERT_TRUE(media->effectAudio);

@@ -1,5 +1,5 @@
-// SDL_mixer sound on SDL's dummy device (it plays in real time without speakers), and the fall back
-// to silence when no device opens.
+// Sound mixed on SDL's own audio device, here the dummy driver (it plays in real time without speakers),
+// and the fall back to silence when no device opens.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "engine/audio/SilentAudioBackend.h"
-#include "engine/backend/sdl/MixerAudioBackend.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ bool waitUntil(const std::function<bool()>& condition, double seconds) {
     return condition();
 }
 
-TEST(MixerAudioBackend, PlaysClipsByNameOnTheirOwnSources) {
+TEST(SdlAudioBackend, PlaysClipsByNameOnTheirOwnSources) {
     AudioDriver driver("dummy");
-    auto audio = engine::sdl::MixerAudioBackend::open(VEGSTALL_ASSET_DIR, [] { return 0.0; });
-    ASSERT_TRUE(dynamic_cast<engine::sdl::MixerAudioBackend*>(audio.get()));
+    auto audio = engine::sdl::SdlAudioBackend::open(VEGSTALL_ASSET_DIR, [] { return 0.0; });
+    ASSERT_TRUE(dynamic_cast<engine::sdl::SdlAudioBackend*>(audio.get()));
 
     auto click = audio->loadClip("click");
     EXPECT_EQ(audio->loadClip("click"), click);  // loaded once
@@ -54,6 +54,15 @@ TEST(MixerAudioBackend, PlaysClipsByNameOnTheirOwnSources) {
     EXPECT_TRUE(waitUntil([&] { return !ui->isPlaying(); }, 2.0)) << "a one-shot click ends by its length";
     EXPECT_TRUE(music->isPlaying());
 
+    auto loopedClick = audio->createSource();  // a looping clip keeps playing past its length
+    loopedClick->setClip(click);
+    loopedClick->setLoop(true);
+    loopedClick->play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(loopedClick->isPlaying());
+    loopedClick->setLoop(false);  // and ends by its length once the loop is dropped
+    EXPECT_TRUE(waitUntil([&] { return !loopedClick->isPlaying(); }, 2.0));
+
     music->pause();
     EXPECT_FALSE(music->isPlaying());
     music->play();  // resumes
@@ -64,9 +73,9 @@ TEST(MixerAudioBackend, PlaysClipsByNameOnTheirOwnSources) {
     EXPECT_FALSE(music->isPlaying());
 }
 
-TEST(MixerAudioBackend, UnreadableOrStrangeClipNamesStaySilent) {
+TEST(SdlAudioBackend, UnreadableOrStrangeClipNamesStaySilent) {
     AudioDriver driver("dummy");
-    auto audio = engine::sdl::MixerAudioBackend::open(VEGSTALL_ASSET_DIR, [] { return 0.0; });
+    auto audio = engine::sdl::SdlAudioBackend::open(VEGSTALL_ASSET_DIR, [] { return 0.0; });
     auto source = audio->createSource();
     for (const char* name : {"no_such_sound", "../prefabs/Global", "/etc/passwd", ""}) {
         SCOPED_TRACE(name);
@@ -79,10 +88,10 @@ TEST(MixerAudioBackend, UnreadableOrStrangeClipNamesStaySilent) {
     }
 }
 
-TEST(MixerAudioBackend, NoSoundDeviceFallsBackToSilence) {
+TEST(SdlAudioBackend, NoSoundDeviceFallsBackToSilence) {
     AudioDriver driver("no-such-driver");
     double now = 0;
-    auto audio = engine::sdl::MixerAudioBackend::open(VEGSTALL_ASSET_DIR, [&] { return now; });
+    auto audio = engine::sdl::SdlAudioBackend::open(VEGSTALL_ASSET_DIR, [&] { return now; });
     ASSERT_TRUE(dynamic_cast<engine::SilentAudioBackend*>(audio.get()));
     auto source = audio->createSource();
     source->setClip(audio->loadClip("reward1"));
