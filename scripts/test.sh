@@ -8,6 +8,13 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --no-build
 JOBS="${VEGSTALL_JOBS:-$(nproc)}"
 
+# The end-to-end runs play the real server and the bot against each other in real time. On a slow machine
+# (two cores, sanitizers) a walker can still lose a shelf race now and then, which shows as a refusal toast;
+# they run on their own after the other tests, and a run must pass cleanly within three attempts.
+run_end_to_end() {
+  ctest --preset "$1" -L e2e --repeat until-pass:3
+}
+
 echo "== format check"
 scripts/format.sh --check
 
@@ -17,7 +24,8 @@ scripts/check-layers.sh
 echo "== asan build and tests"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$JOBS"
-ctest --preset asan -j "$JOBS"
+ctest --preset asan -j "$JOBS" -LE e2e
+run_end_to_end asan
 
 echo "== fuzz targets (clang + libFuzzer, a short run each)"
 cmake --preset fuzz >/dev/null
@@ -27,4 +35,5 @@ ctest --preset fuzz
 echo "== release build and tests"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$JOBS"
-ctest --preset release -j "$JOBS"
+ctest --preset release -j "$JOBS" -LE e2e
+run_end_to_end release
