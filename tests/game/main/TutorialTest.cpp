@@ -2,6 +2,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -50,6 +51,24 @@ struct Tutorial : MainScreenFixture {
         return label ? label->text() : "<none>";
     }
     bool continueShown() { return app.node("TopCanvas/GuideMask/Container/Bubble/Continue") != nullptr; }
+    // Where an element is on screen (pixels, y up), whatever canvas or camera draws it.
+    static engine::Rect screenRect(const engine::Node& element) {
+        engine::Canvas* canvas = engine::Canvas::of(element);
+        const engine::Camera* camera = canvas ? canvas->rootCanvas()->eventCamera() : nullptr;
+        const auto corners = engine::Canvas::worldCorners(element);
+        const engine::Vec2 low = engine::Canvas::worldToScreenPoint(camera, corners[0]);
+        const engine::Vec2 high = engine::Canvas::worldToScreenPoint(camera, corners[2]);
+        return {low.x, low.y, high.x - low.x, high.y - low.y};
+    }
+    // The finger's tip (its top left corner) lies on the element as the screen shows it: on the top
+    // canvas world space is screen pixels, whatever canvas or camera draws the element.
+    void expectFingerOn(const engine::Node& element, float tolerance) {
+        engine::Node* finger = app.node("TopCanvas/HandGuide");
+        ASSERT_NE(finger, nullptr) << "the finger is shown";
+        const engine::Vec2 at = engine::Canvas::screenPointOf(element);
+        EXPECT_NEAR(finger->worldPosition().x, at.x, tolerance);
+        EXPECT_NEAR(finger->worldPosition().y, at.y, tolerance);
+    }
     // A button on the top canvas, below the overlay, counting the taps that reach it.
     engine::Node* addButton(const char* name, engine::Vec2 position, int& taps) {
         engine::Node* top = Global::instance()->topCanvasTrans.get();
@@ -92,9 +111,7 @@ TEST(Tutorial, ANewPlayerIsWelcomedAndTheContinueButtonWalksTheTextSteps) {
     EXPECT_NEAR(centre[0], -307.f, 1.f);
     EXPECT_NEAR(centre[1], 177.f, 1.f);
     // The finger points at the empty field and stays above the dimming.
-    engine::Node* finger = t.app.node("TopCanvas/HandGuide");
-    ASSERT_NE(finger, nullptr);
-    EXPECT_NEAR(finger->worldPosition().x, field->worldPosition().x, 60.f);
+    t.expectFingerOn(*field, 40.f);
 }
 
 TEST(Tutorial, TapsPassOnlyThroughTheHoleWhichFollowsAMovingTarget) {
@@ -157,10 +174,7 @@ TEST(Tutorial, ThePayStepWithoutACashBubbleHasNoTargetAndTheFingerOnTheEmptyFiel
     GuideRectMask* mask = t.mask();
     EXPECT_EQ(mask->target(), mask->minTrans.get());
     EXPECT_EQ(t.desc(), "顾客购物后，会去收银台结账哦，点击气泡就可以收钱啦");
-    engine::Node* finger = t.app.node("TopCanvas/HandGuide");
-    ASSERT_NE(finger, nullptr);
-    engine::Node* field = t.app.node("GameMain/MainBgCanvas/Market/Fields/Field0");
-    EXPECT_NEAR(finger->worldPosition().x, field->worldPosition().x, 60.f);
+    t.expectFingerOn(*t.app.node("GameMain/MainBgCanvas/Market/Fields/Field0"), 40.f);
 }
 
 TEST(Tutorial, TheFirstPaymentPaysThe03TierOnlyInFrontOfAFirstTierAboveOne) {
@@ -198,6 +212,13 @@ TEST(Tutorial, TheFirstPaymentPaysThe03TierOnlyInFrontOfAFirstTierAboveOne) {
             ASSERT_NE(t.app.node("GameMain/MainCanvas/AlertFirstRedpacket"), nullptr);
             EXPECT_EQ(t.mask()->posType, GuidePosType::firstRedpacket) << "the dialog moves the tutorial";
             EXPECT_EQ(t.mask()->target(), t.app.node("GameMain/MainCanvas/AlertFirstRedpacket/Panel/Take"));
+            // The text stands below the dialog: the amount just won and the button stay in view.
+            const engine::Rect text =
+                Tutorial::screenRect(*t.app.node("TopCanvas/GuideMask/Container/Bubble"));
+            const engine::Rect panel =
+                Tutorial::screenRect(*t.app.node("GameMain/MainCanvas/AlertFirstRedpacket/Panel"));
+            EXPECT_LE(text.y + text.height, panel.y + 1)
+                << "text top " << text.y + text.height << ", dialog bottom " << panel.y;
             t.app.tap("GameMain/MainCanvas/AlertFirstRedpacket/Panel/Take");
             t.app.frames(2);
             EXPECT_EQ(t.app.node("GameMain/MainCanvas/AlertFirstRedpacket"), nullptr);
