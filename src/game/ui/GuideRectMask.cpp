@@ -9,6 +9,7 @@
 #include "engine/render/RawImage.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -16,6 +17,13 @@
 #include "game/frame/Global.h"
 
 namespace game {
+namespace {
+
+// Where the text box stands during the first red packet (design units from the screen's middle): its
+// bubble starts below the dialog's lower edge.
+constexpr float kRedpacketBoxY = -455;
+
+}  // namespace
 
 void GuideRectMask::reflect(engine::Reflect<GuideRectMask>& r) {
     r.field("saleRoleImage", &GuideRectMask::saleRoleImage)
@@ -171,9 +179,11 @@ void GuideRectMask::configUIData(GuidePosType step) {
         case GuidePosType::firstRedpacket:
             text("顾客结账后会获得红包哦，可以提现，自动打款到你的微信");
             showContinue(false);
+            // Below the red-packet dialog: just under its middle the box would hide the amount the
+            // player has just got, and the button the hole shows.
             if (engine::Node* box = containerTrans.get()) {
                 engine::RectLayout layout = box->rectLayout();
-                layout.anchoredPosition = {0, -115};
+                layout.anchoredPosition = {0, kRedpacketBoxY};
                 box->setRectLayout(layout);
             }
             break;
@@ -208,6 +218,12 @@ void GuideRectMask::overlayTapped() {
     if (Global::userModel) Global::userModel->first_login = false;
     engine::destroyImmediate(&node());
     if (Global* global = Global::instance()) global->configLoginBgTexture(nullptr, false);
+}
+
+bool GuideRectMask::holdsScreen(const engine::Scene& scene) {
+    for (const GuideRectMask* mask : scene.findComponents<GuideRectMask>())
+        if (mask->isActiveAndEnabled() && mask->targetTrans && !mask->lost) return true;
+    return false;
 }
 
 bool GuideRectMask::isRaycastLocationValid(engine::Vec2 screenPoint, const engine::Camera* camera) const {
