@@ -212,13 +212,17 @@ TEST(Tutorial, TheFirstPaymentPaysThe03TierOnlyInFrontOfAFirstTierAboveOne) {
             ASSERT_NE(t.app.node("GameMain/MainCanvas/AlertFirstRedpacket"), nullptr);
             EXPECT_EQ(t.mask()->posType, GuidePosType::firstRedpacket) << "the dialog moves the tutorial";
             EXPECT_EQ(t.mask()->target(), t.app.node("GameMain/MainCanvas/AlertFirstRedpacket/Panel/Take"));
-            // The text stands below the dialog: the amount just won and the button stay in view.
-            const engine::Rect text =
-                Tutorial::screenRect(*t.app.node("TopCanvas/GuideMask/Container/Bubble"));
+            // The text and its figure stand below the dialog: the amount just won and the button
+            // stay in view, and the dialog's frame is not cut by the figure.
             const engine::Rect panel =
                 Tutorial::screenRect(*t.app.node("GameMain/MainCanvas/AlertFirstRedpacket/Panel"));
-            EXPECT_LE(text.y + text.height, panel.y + 1)
-                << "text top " << text.y + text.height << ", dialog bottom " << panel.y;
+            for (const char* part : {"Bubble", "SaleRole"}) {
+                const engine::Rect box =
+                    Tutorial::screenRect(*t.app.node(std::string("TopCanvas/GuideMask/Container/") + part));
+                EXPECT_LE(box.y + box.height, panel.y + 1)
+                    << part << " top " << box.y + box.height << ", dialog bottom " << panel.y;
+                EXPECT_GE(box.y, 0) << part << " stays on the screen";
+            }
             // Escape does not close the dialog the step points into: it is left through its button.
             t.app.pressBack();
             t.app.frames(2);
