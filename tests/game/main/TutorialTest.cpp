@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/audio/Audio.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
@@ -7,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/frame/Global.h"
+#include "game/frame/MediaManager.h"
 #include "game/main/MainScreenFixture.h"
 #include "game/market/MarketUi.h"
 #include "game/market/PropHandler.h"
@@ -253,4 +257,48 @@ TEST(Tutorial, TheLastStepsEndTheTutorialOnlyThroughTheOverlaysTap) {
     EXPECT_EQ(t.app.node("TopCanvas/GuideMask"), nullptr);
     EXPECT_EQ(t.app.node("LoginBGTexture"), nullptr);
     EXPECT_EQ(t.app.node("TopCanvas/AlertSetting"), nullptr) << "the ending tap opened nothing below";
+}
+
+TEST(Tutorial, EachStepSpeaksItsOwnHint) {
+    Tutorial t;
+    game::MediaManager& media = *Global::instance()->mediaManagerComponent();
+    // The clips the two effect sources hold and play now.
+    auto speaking = [&media] {
+        std::vector<std::string> names;
+        for (engine::AudioSource* source : {media.effectAudio.get(), media.effectAudio2.get()})
+            if (source && source->clip() && source->isPlaying()) names.push_back(source->clip()->name);
+        return names;
+    };
+    auto contains = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (const std::string& name : speaking())
+        EXPECT_EQ(name.rfind("guide", 0), std::string::npos) << "the welcome is not spoken: " << name;
+    const struct {
+        GuidePosType step;
+        const char* sound;  // none: the step is silent
+    } steps[] = {
+        {GuidePosType::plating, "guidePlanting"},
+        {GuidePosType::riped, "guideRiped"},
+        {GuidePosType::shelf, "guideHarvest"},
+        {GuidePosType::street, "guideCustomer2"},
+        {GuidePosType::unlockGuide, "guideUnlock"},
+        {GuidePosType::unlockAlert, nullptr},
+        {GuidePosType::pay, "guidePay"},
+        {GuidePosType::firstRedpacket, "guideRedpacket"},
+        {GuidePosType::callCustomer, "guideCall"},
+        {GuidePosType::callMoreCustomer, "guideContinueCall"},
+        {GuidePosType::over, "guideCustomer1"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(static_cast<int>(s.step));
+        t.app.advance(12);  // the hint before has been spoken to its end
+        ASSERT_TRUE(speaking().empty());
+        t.screen()->switchHollowoutTarget(s.step, nullptr);
+        const auto now = speaking();
+        if (s.sound)
+            EXPECT_TRUE(contains(now, s.sound)) << (now.empty() ? "silence" : now.front());
+        else
+            EXPECT_TRUE(now.empty()) << now.front();
+    }
 }
