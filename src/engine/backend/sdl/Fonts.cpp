@@ -147,11 +147,13 @@ TextTexture Fonts::text(SDL_Renderer* renderer, std::string_view utf8, int pixel
     auto found = texts_.find(key);
     if (found != texts_.end()) {
         found->second.lastUsed = frame_;
+        if (marking_) found->second.layer = marking_;
         return found->second.texture;
     }
     CachedText cached;
     cached.renderer = renderer;
     cached.lastUsed = frame_;
+    cached.layer = marking_;
     TTF_Font* f = font(pixelSize);
     std::string text(utf8);
     if (f && !text.empty()) {
@@ -173,7 +175,8 @@ TextTexture Fonts::text(SDL_Renderer* renderer, std::string_view utf8, int pixel
 void Fonts::endFrame(int idleFrames) {
     ++frame_;
     for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastUsed > static_cast<std::uint64_t>(std::max(idleFrames, 1))) {
+        if (frame_ - it->second.lastUsed > static_cast<std::uint64_t>(std::max(idleFrames, 1)) &&
+            (kept_ == 0 || it->second.layer != kept_)) {
             if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);
             it = texts_.erase(it);
         } else {

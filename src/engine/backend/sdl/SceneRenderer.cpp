@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/backend/sdl/Fonts.h"
 #include "engine/core/Log.h"
@@ -45,7 +47,19 @@ const Camera* screenCamera() {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<Fonts> fonts)
-    : renderer_(renderer), fonts_(std::move(fonts)), textures_(renderer) {}
+    : renderer_(renderer), fonts_(std::move(fonts)), textures_(renderer), layerFormat_(textures_.format()) {
+    // The layer in the window's own format is copied to the screen as plain memory; it is opaque, so
+    // it needs no alpha.
+    SDL_RendererInfo info;
+    SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
+    std::uint32_t screen = window ? SDL_GetWindowPixelFormat(window) : std::uint32_t{SDL_PIXELFORMAT_UNKNOWN};
+    if (screen != SDL_PIXELFORMAT_UNKNOWN && SDL_BITSPERPIXEL(screen) >= 24 && renderer &&
+        SDL_GetRendererInfo(renderer, &info) == 0) {
+        if (!(info.flags & SDL_RENDERER_TARGETTEXTURE)) layerOn_ = false;
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            if (info.texture_formats[i] == screen) layerFormat_ = screen;
+    }
+}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [key, entry] : targets_)
@@ -307,6 +321,29 @@ void SceneRenderer::drawRawImage(const RawImage& image, const View& view) {
              node.localToWorld(), view, texture, image.drawColor());
 }
 
+bool SceneRenderer::copyText(const TextTexture& text, const Rect& quad, const Affine& toWorld,
+                             const View& view, Color color) {
+    if (toWorld.b != 0.f || toWorld.c != 0.f || color.a == 0) return false;  // turned, or not drawn
+    Vec2 topLeft = toTarget(toWorld.apply({quad.x, quad.y + quad.height}), 0.f, view);
+    Vec2 bottomRight = toTarget(toWorld.apply({quad.x + quad.width, quad.y}), 0.f, view);
+    if (!std::isfinite(topLeft.x) || !std::isfinite(topLeft.y) || std::fabs(topLeft.x) > 1e6f ||
+        std::fabs(topLeft.y) > 1e6f || !(bottomRight.x > topLeft.x) ||
+        std::fabs(bottomRight.y - topLeft.y - static_cast<float>(text.height)) > 0.5f)
+        return false;  // mirrored or squeezed: drawn as a mesh
+    // The run was rendered at the size it is shown at: copied pixel for pixel, at its own width (the
+    // font's, within a pixel or two of the layout's), not stretched.
+    // Placed where the software renderer puts a copy to a fractional rect (its corner cut to whole
+    // pixels), so text stands where it always stood.
+    SDL_Rect dst{static_cast<int>(topLeft.x), static_cast<int>(topLeft.y), text.width, text.height};
+    ++drawn_;
+    SDL_SetTextureColorMod(text.texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(text.texture, color.a);
+    SDL_RenderCopy(renderer_, text.texture, nullptr, &dst);
+    SDL_SetTextureColorMod(text.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(text.texture, 255);
+    return true;
+}
+
 void SceneRenderer::drawLabel(const Label& label, const View& view) {
     if (!fonts_ || !label.node().hasRect() || label.text().empty()) return;
     const Node& node = label.node();
@@ -340,12 +377,13 @@ void SceneRenderer::drawLabel(const Label& label, const View& view) {
                     Color color = multiply(run.color, tint);
                     color.a =
                         static_cast<std::uint8_t>(std::lround(static_cast<float>(color.a) * groupAlpha));
-                    drawMesh(polygonMesh({{quad.x, quad.y},
-                                          {quad.x + quad.width, quad.y},
-                                          {quad.x + quad.width, quad.y + quad.height},
-                                          {quad.x, quad.y + quad.height}},
-                                         UvMapping{quad}),
-                             toWorld, view, t.texture, color);
+                    if (!copyText(t, quad, toWorld, view, color))
+                        drawMesh(polygonMesh({{quad.x, quad.y},
+                                              {quad.x + quad.width, quad.y},
+                                              {quad.x + quad.width, quad.y + quad.height},
+                                              {quad.x, quad.y + quad.height}},
+                                             UvMapping{quad}),
+                                 toWorld, view, t.texture, color);
                 }
             }
             x += width;
@@ -354,16 +392,17 @@ void SceneRenderer::drawLabel(const Label& label, const View& view) {
     }
 }
 
-void SceneRenderer::drawWorld(Scene& scene, const View& view) {
+void SceneRenderer::collectWorld(Scene& scene, const View& view, std::vector<Item>& out) {
     std::vector<Graphic*> world;
     for (Graphic* g : scene.findComponents<Graphic>())
         if (g->enabled() && !g->node().destroyPending() && g->canvas() == nullptr) world.push_back(g);
     std::stable_sort(world.begin(), world.end(),
                      [](Graphic* a, Graphic* b) { return a->sortingOrder() < b->sortingOrder(); });
-    for (Graphic* g : world) drawGraphic(*g, view);
+    for (Graphic* g : world) out.push_back({g, view});
 }
 
-void SceneRenderer::drawCanvases(Scene& scene, const View& view, const Camera* onlyCamera, bool all) {
+void SceneRenderer::collectCanvases(Scene& scene, const View& view, const Camera* onlyCamera, bool all,
+                                    std::vector<Item>& out) {
     for (Canvas* canvas : Canvas::sortedCanvases(scene)) {
         Camera* camera = canvas->eventCamera();
         if (!all && camera != onlyCamera) continue;
@@ -371,8 +410,20 @@ void SceneRenderer::drawCanvases(Scene& scene, const View& view, const Camera* o
         canvas->rootCanvas()->refreshLayout();
         View canvasView = view;
         canvasView.camera = camera;
-        for (Graphic* g : canvas->graphicsInDrawOrder()) drawGraphic(*g, canvasView);
+        for (Graphic* g : canvas->graphicsInDrawOrder()) out.push_back({g, canvasView});
     }
+}
+
+void SceneRenderer::drawWorld(Scene& scene, const View& view) {
+    std::vector<Item> items;
+    collectWorld(scene, view, items);
+    for (const Item& item : items) drawGraphic(*item.graphic, item.view);
+}
+
+void SceneRenderer::drawCanvases(Scene& scene, const View& view, const Camera* onlyCamera, bool all) {
+    std::vector<Item> items;
+    collectCanvases(scene, view, onlyCamera, all, items);
+    for (const Item& item : items) drawGraphic(*item.graphic, item.view);
 }
 
 SDL_Texture* SceneRenderer::targetTexture(const RenderTexture& texture, SDL_Rect screen) {
@@ -433,32 +484,243 @@ void SceneRenderer::renderTargets(Scene& scene, SDL_Rect screen) {
     }
 }
 
+void SceneRenderer::setBackdropLayer(bool on) {
+    layerOn_ = on;
+    if (!on) forgetLayer();
+}
+
+void SceneRenderer::forgetLayer() {
+    if (layer_.texture) SDL_DestroyTexture(layer_.texture);
+    layer_ = Layer{};
+    previous_.clear();
+    ages_.clear();
+}
+
+std::size_t SceneRenderer::Signatures::commonPrefix(const Signatures& other, std::size_t limit) const {
+    std::size_t n = std::min({ends.size(), other.ends.size(), limit});
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (ends[i] != other.ends[i] ||
+            std::memcmp(bytes.data() + begin, other.bytes.data() + begin, ends[i] - begin) != 0)
+            return i;
+        begin = ends[i];
+    }
+    return n;
+}
+
+namespace {
+// Appends the bytes of plain values (no padding in any of them) to a drawing's description.
+struct Describer {
+    std::vector<std::uint8_t>& out;
+    template <class T>
+    requires std::is_trivially_copyable_v<T>
+    void put(const T& value) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
+        out.insert(out.end(), p, p + sizeof value);
+    }
+    void put(const std::string& text) {
+        put(text.size());
+        out.insert(out.end(), text.begin(), text.end());
+    }
+};
+
+constexpr const char* kHoleParameters[] = {"_SliderX", "_SliderY", "_Silder", "_Center"};
+}  // namespace
+
+void SceneRenderer::describe(const Item& item) {
+    Describer d{current_.bytes};
+    const Graphic& graphic = *item.graphic;
+    const View& view = item.view;
+    d.put(view.viewport);
+    d.put(view.sx), d.put(view.sy);
+    d.put(view.camera);
+    if (view.camera) {
+        d.put(view.camera->node().worldPosition());
+        d.put(view.camera->orthographicSize());
+        d.put(Screen::size());
+    }
+    SDL_Rect clip{};
+    bool clipped = clipFor(graphic, view, clip);
+    d.put(clipped);
+    if (clipped) d.put(clip);
+    const Node& node = graphic.node();
+    d.put(node.localToWorld());
+    if (auto* image = dynamic_cast<const Image*>(&graphic)) {
+        d.put(std::uint8_t{1});
+        // The layer and the last frame's description hold the sprite, so its address names it.
+        const SpritePtr& sprite = image->sprite();
+        d.put(sprite.get());
+        if (sprite) current_.sprites.push_back(sprite);
+        d.put(image->type()), d.put(image->fillMethod()), d.put(image->fillOrigin());
+        d.put(image->fillClockwise()), d.put(image->fillAmount()), d.put(image->preserveAspect());
+        d.put(image->border()), d.put(image->drawRect()), d.put(image->drawColor());
+        bool hole = false;
+        for (const char* name : kHoleParameters) {
+            bool has = image->hasMaterialParameter(name);
+            d.put(has);
+            if (has) d.put(image->materialVector(name));
+            hole = hole || has;
+        }
+        if (hole)
+            if (Canvas* canvas = image->canvas()) d.put(canvas->node().localToWorld());
+    } else if (auto* label = dynamic_cast<const Label*>(&graphic)) {
+        d.put(std::uint8_t{2});
+        d.put(label->text()), d.put(label->fontSize()), d.put(label->alignment()), d.put(label->wrap());
+        d.put(label->bestFit()), d.put(label->bestFitMinSize()), d.put(label->richText());
+        d.put(label->lineSpacing()), d.put(label->color()), d.put(label->tint());
+        d.put(CanvasGroup::alphaAt(node)), d.put(TextMetrics::generation());
+        d.put(node.hasRect());
+        if (node.hasRect()) d.put(node.localRect());
+    } else if (dynamic_cast<const RawImage*>(&graphic)) {
+        d.put(std::uint8_t{3});
+        d.put(frames_);  // shows a camera's picture, drawn anew every frame
+    } else {
+        d.put(std::uint8_t{0});  // nothing the renderer draws
+    }
+}
+
+void SceneRenderer::drawItems(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to && i < items_.size(); ++i)
+        drawGraphic(*items_[i].graphic, items_[i].view);
+}
+
+void SceneRenderer::fillBackground(SDL_Rect viewport, Color bg) {
+    // The camera's background is opaque: filled without blending, which the software renderer does
+    // as a plain memory fill.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer_, &viewport);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+bool SceneRenderer::buildLayer(std::size_t count, SDL_Rect viewport, Color bg, int outputW, int outputH) {
+    if (layer_.texture && (layer_.width != outputW || layer_.height != outputH)) {
+        SDL_DestroyTexture(layer_.texture);
+        layer_.texture = nullptr;
+    }
+    if (!layer_.texture) {
+        layer_.texture =
+            SDL_CreateTexture(renderer_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outputW, outputH);
+        if (!layer_.texture) {
+            logWarn(fmt::format("no backdrop layer of {} x {}, every frame is drawn in full: {}", outputW,
+                                outputH, SDL_GetError()));
+            layerOn_ = false;
+            return false;
+        }
+        SDL_SetTextureBlendMode(layer_.texture, SDL_BLENDMODE_NONE);
+        layer_.width = outputW;
+        layer_.height = outputH;
+    }
+    SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, layer_.texture) != 0) {
+        logWarn(fmt::format("the backdrop layer cannot be drawn, every frame is drawn in full: {}",
+                            SDL_GetError()));
+        forgetLayer();
+        layerOn_ = false;
+        return false;
+    }
+    fillBackground(viewport, bg);
+    SDL_RenderSetClipRect(renderer_, &viewport);
+    layer_.id = ++layerIds_;
+    textures_.beginLayer(layer_.id);
+    if (fonts_) fonts_->beginLayer(layer_.id);
+    std::uint64_t provisional = textures_.provisionalDraws();
+    drawItems(0, count - 1);  // item 0 is the background fill
+    layer_.final = textures_.provisionalDraws() == provisional;
+    textures_.endLayer();
+    if (fonts_) fonts_->endLayer();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, screen);
+    layer_.items = count;
+    layer_.signatures.ends.assign(current_.ends.begin(), current_.ends.begin() + static_cast<long>(count));
+    layer_.signatures.bytes.assign(current_.bytes.begin(),
+                                   current_.bytes.begin() + static_cast<long>(current_.ends[count - 1]));
+    layer_.signatures.sprites = current_.sprites;
+    return true;
+}
+
 void SceneRenderer::drawFrame(Scene& scene, SDL_Rect viewport) {
     drawn_ = 0;
+    layered_ = 0;
+    layerRebuilt_ = false;
+    ++frames_;
     renderTargets(scene, viewport);
-    // The letterbox and the camera's background are opaque: filled without blending, which the
-    // software renderer does as a plain memory fill.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     const Camera* camera = screenCamera();
     Color bg = camera ? camera->backgroundColor() : Color{0, 0, 0, 255};
     int outputW = 0, outputH = 0;
     SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
-    if (viewport.x > 0 || viewport.y > 0 || viewport.w < outputW || viewport.h < outputH) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(renderer_, &viewport);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     View view{viewport, camera, static_cast<float>(viewport.w) / Screen::width(),
               static_cast<float>(viewport.h) / Screen::height()};
+    items_.clear();
+    if (camera) collectWorld(scene, view, items_);
+    collectCanvases(scene, view, nullptr, true, items_);
+
+    // Item 0 is the background fill, then the graphics in drawing order.
+    current_.clear();
+    {
+        Describer d{current_.bytes};
+        d.put(viewport), d.put(outputW), d.put(outputH), d.put(bg.r), d.put(bg.g), d.put(bg.b);
+        current_.ends.push_back(current_.bytes.size());
+    }
+    if (layerOn_)
+        for (const Item& item : items_) {
+            describe(item);
+            current_.ends.push_back(current_.bytes.size());
+        }
+    // How many frames each item has looked the same (compared place by place).
+    std::size_t count = current_.ends.size();
+    std::size_t same = current_.commonPrefix(previous_, count);
+    ages_.resize(count, 0);
+    for (std::size_t i = 0; i < count; ++i) ages_[i] = i < same ? ages_[i] + 1 : 0;
+    auto steadyFor = [&](int frames) {
+        std::size_t n = 0;
+        while (n < count && ages_[n] >= frames) ++n;
+        return n;
+    };
+
+    std::size_t kept = 0;
+    if (layerOn_ && layer_.texture && layer_.final && layer_.items > 1 && layer_.width == outputW &&
+        layer_.height == outputH && current_.commonPrefix(layer_.signatures, layer_.items) == layer_.items)
+        kept = layer_.items;
+    if (layerOn_) {
+        // A dropped layer is made again from what stayed the same since the last frame; a standing
+        // one grows only over graphics that stayed the same for longer, so one that changes every
+        // other frame does not have it made every frame.
+        std::size_t steady = kept ? steadyFor(kSteadyToGrow) : steadyFor(1);
+        if (steady > 1 && steady > kept && buildLayer(steady, viewport, bg, outputW, outputH)) {
+            kept = steady;
+            layerRebuilt_ = true;
+        }
+    }
+
+    // The letterbox bars are black.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_Rect bars[] = {{0, 0, viewport.x, outputH},
+                       {viewport.x + viewport.w, 0, outputW - viewport.x - viewport.w, outputH},
+                       {viewport.x, 0, viewport.w, viewport.y},
+                       {viewport.x, viewport.y + viewport.h, viewport.w, outputH - viewport.y - viewport.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (kept) {
+        SDL_RenderCopy(renderer_, layer_.texture, &viewport, &viewport);
+        layered_ = static_cast<int>(kept - 1);
+    } else {
+        fillBackground(viewport, bg);
+    }
     // The letterbox bars stay black: figures walking in from beyond the design's edges are cut at them.
     SDL_RenderSetClipRect(renderer_, &viewport);
-    if (camera) drawWorld(scene, view);
-    drawCanvases(scene, view, nullptr, true);
+    drawItems(kept ? kept - 1 : 0, items_.size());
     SDL_RenderSetClipRect(renderer_, nullptr);
+    std::uint64_t keep = kept ? layer_.id : 0;
+    textures_.keepLayer(keep);
     textures_.endFrame();
-    if (fonts_) fonts_->endFrame();
+    if (fonts_) {
+        fonts_->keepLayer(keep);
+        fonts_->endFrame();
+    }
+    std::swap(previous_, current_);
 }
 
 std::optional<Bitmap> SceneRenderer::renderCamera(Scene& scene, const Camera& camera, int width, int height) {

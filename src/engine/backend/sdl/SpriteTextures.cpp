@@ -135,7 +135,7 @@ SpriteTexture SpriteTextures::get(const Sprite& sprite, float pixelsPerUnit) {
         entry = load(key, sprite, scale, whole);
     }
     if (!entry) return out;
-    entry->lastUsed = frame_;
+    touch(*entry);
     if (!entry->texture) return out;
     out.texture = entry->texture;
     out.width = entry->width;
@@ -161,12 +161,20 @@ SpriteTexture SpriteTextures::exact(const Sprite& sprite, int width, int height,
     if (auto found = entries_.find(key); found != entries_.end()) {
         entry = &found->second;
     } else {
-        // A size seen for the first time waits a frame unless the picture was never rasterised: a
-        // picture that changes size every frame is stretched from its quarter-octave texture instead.
-        auto pending = pendingExact_.find(key);
-        bool steady = pending != pendingExact_.end() && pending->second + 1 >= frame_;
+        // A size seen for the first time waits unless the picture was never rasterised: a picture
+        // that changes size every frame is stretched from its quarter-octave texture instead. A size
+        // asked again the next frame, or on a third frame with short gaps (a figure walking by whose
+        // rounded edges make it a pixel wider now and then), is rasterised.
+        Pending& pending = pendingExact_[key];
+        if (pending.frames > 0 && pending.last + kPendingGap < frame_) pending.frames = 0;
+        bool consecutive = pending.frames > 0 && pending.last + 1 == frame_;
+        if (pending.frames == 0 || pending.last != frame_) {
+            ++pending.frames;
+            pending.last = frame_;
+        }
+        bool steady = (consecutive && pending.frames >= 2) || pending.frames >= 3;
         if (!steady && rasterised_[sprite.file]) {
-            pendingExact_[key] = frame_;
+            ++provisional_;
             return out;
         }
         pendingExact_.erase(key);
@@ -176,19 +184,23 @@ SpriteTexture SpriteTextures::exact(const Sprite& sprite, int width, int height,
             surface = nullptr;
         }
         if (!surface) {
-            entries_[key] = Entry{};
-            entries_[key].lastUsed = frame_;
+            touch(entries_[key] = Entry{});
             return out;
         }
         mirror(surface, flipX, flipY);
         entry = upload(key, sprite, surface);
     }
-    entry->lastUsed = frame_;
+    touch(*entry);
     if (!entry->texture) return out;
     out.texture = entry->texture;
     out.width = entry->width;
     out.height = entry->height;
     return out;
+}
+
+void SpriteTextures::touch(Entry& entry) {
+    entry.lastUsed = frame_;
+    if (marking_) entry.layer = marking_;
 }
 
 SpriteTextures::Entry* SpriteTextures::load(const std::string& key, const Sprite& sprite, float scale,
@@ -244,9 +256,11 @@ SpriteTextures::Entry* SpriteTextures::upload(const std::string& key, const Spri
 
 void SpriteTextures::endFrame(int idleFrames) {
     ++frame_;
-    std::erase_if(pendingExact_, [this](const auto& pending) { return pending.second + 1 < frame_; });
+    std::erase_if(pendingExact_,
+                  [this](const auto& pending) { return pending.second.last + kPendingGap < frame_; });
     for (auto it = entries_.begin(); it != entries_.end();) {
-        bool stale = frame_ - it->second.lastUsed > static_cast<std::uint64_t>(std::max(idleFrames, 1));
+        bool stale = frame_ - it->second.lastUsed > static_cast<std::uint64_t>(std::max(idleFrames, 1)) &&
+                     (kept_ == 0 || it->second.layer != kept_);
         bool orphan = it->first.starts_with("bitmap:") && it->second.bitmap.expired();
         if (stale || orphan) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
