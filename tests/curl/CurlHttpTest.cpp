@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/backend/curl/CurlHttp.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -212,6 +213,33 @@ TEST(CurlHttp, ReadsFileUrlsAndAbortsWithoutCallbacks) {
     }
     EXPECT_FALSE(called);
     EXPECT_EQ(http.inFlight(), 0u);
+}
+
+// libcurl is opened at run time: on a system without it every request fails at once with the reason,
+// said once in the log, instead of the client failing to start.
+TEST(CurlHttp, WithoutTheLibraryRequestsFailWithTheReason) {
+    engine::LogCapture log;
+    engine::CurlOptions options;
+    options.libraryNames = {"libcurl-not-installed.so.99", "/nowhere/libcurl.so"};
+    CurlHttp http(options);
+    HttpRequestSpec requestSpec;
+    requestSpec.method = "GET";
+    requestSpec.url = "http://127.0.0.1:1/x";
+    auto first = http.send(requestSpec);  // may wait for the loading thread to give up
+    pump(http, *first);
+    ASSERT_TRUE(first->done());
+    EXPECT_EQ(first->status(), 0);
+    EXPECT_NE(first->error().find("libcurl cannot be opened"), std::string::npos) << first->error();
+    EXPECT_NE(first->error().find("libcurl-not-installed.so.99"), std::string::npos) << first->error();
+
+    auto second = http.send(requestSpec);
+    EXPECT_TRUE(second->done()) << "once the library is known to be missing, requests fail at once";
+    EXPECT_EQ(second->error(), first->error());
+    EXPECT_EQ(http.inFlight(), 0u);
+    int said = 0;
+    for (const auto& entry : log.entries())
+        if (entry.text.find("every request will fail") != std::string::npos) ++said;
+    EXPECT_EQ(said, 1);
 }
 
 }  // namespace

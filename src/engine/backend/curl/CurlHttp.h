@@ -26,6 +26,9 @@ struct CurlOptions {
     // Connections kept open to one host; further transfers wait in the multi handle and reuse them. A
     // burst of calls then never opens more connections than a small server has threads to serve.
     long maxHostConnections = 6;
+    // The file names libcurl is opened by, tried in order: the versioned one of a Linux system (libcurl 7
+    // and 8 alike), the plain one of an app bundle.
+    std::vector<std::string> libraryNames = {"libcurl.so.4", "libcurl.so"};
 };
 
 class CurlHttp : public HttpTransport {
@@ -54,7 +57,8 @@ class CurlHttp : public HttpTransport {
     CurlOptions options_;
     const CurlLibrary* lib_ = nullptr;  // once the first transfer starts
     bool libraryFailed_ = false;
-    void* multi_ = nullptr;  // CURLM*
+    std::string libraryError_;  // why it failed, for every request refused for it
+    void* multi_ = nullptr;     // CURLM*
     bool polling_ = false;
     std::unordered_map<void*, std::shared_ptr<Transfer>> transfers_;  // by easy handle
     std::vector<std::shared_ptr<Transfer>> waiting_;  // sent while the library was loading, in order
