@@ -18,6 +18,7 @@ engine::EngineServices makeDesktopServices(const ClientOptions& options, const s
     engine::EngineServices services = engine::makeHeadlessServices(headless);
     engine::CurlOptions curl;
     curl.caFile = services.settings->get("ca_file");  // trusts the local server's own certificate
+    curl.openAtFirstRequest = false;                  // runDesktop opens libcurl after the first frame
     services.http = std::make_unique<engine::CurlHttp>(curl);
     services.audio = engine::sdl::SdlAudioBackend::open(headless.assetRoot, [] {
         engine::Engine* engine = engine::Engine::tryCurrent();

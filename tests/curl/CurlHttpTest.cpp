@@ -242,4 +242,30 @@ TEST(CurlHttp, WithoutTheLibraryRequestsFailWithTheReason) {
     EXPECT_EQ(said, 1);
 }
 
+// A program that opens the library itself: requests wait (polls go on) until it does, then go out.
+TEST(CurlHttp, RequestsWaitForTheLibraryToBeOpened) {
+    const fs::path file =
+        fs::temp_directory_path() / ("vegstall-curl-wait-" + std::to_string(::getpid()) + ".txt");
+    { std::ofstream(file) << "waited"; }
+    engine::CurlOptions options;
+    options.openAtFirstRequest = false;
+    options.libraryNames = {"libcurl.so.4"};  // a list of its own: not opened by another test first
+    CurlHttp http(options);
+    HttpRequestSpec requestSpec;
+    requestSpec.method = "GET";
+    requestSpec.url = "file://" + file.string();
+    auto request = http.send(requestSpec);
+    for (int i = 0; i < 20; ++i) {
+        http.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(request->done()) << "nothing opened the library yet";
+    EXPECT_EQ(http.inFlight(), 1u);
+    CurlHttp::openLibrary(options);
+    pump(http, *request);
+    EXPECT_EQ(request->failureText(), "");
+    EXPECT_EQ(request->body(), "waited");
+    fs::remove(file);
+}
+
 }  // namespace

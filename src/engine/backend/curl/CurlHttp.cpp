@@ -192,8 +192,10 @@ class CurlHttp::Transfer : public HttpRequest {
     std::string body_;
 };
 
-CurlHttp::CurlHttp(CurlOptions options) : options_(std::move(options)) {
-    CurlLibrary::preload(options_.libraryNames);
+CurlHttp::CurlHttp(CurlOptions options) : options_(std::move(options)) {}
+
+void CurlHttp::openLibrary(const CurlOptions& options) {
+    CurlLibrary::preload(options.libraryNames);
 }
 
 CurlHttp::~CurlHttp() {
@@ -233,6 +235,7 @@ bool CurlHttp::haveLibrary() {
 
 std::shared_ptr<HttpRequest> CurlHttp::send(HttpRequestSpec requestSpec) {
     auto transfer = std::make_shared<Transfer>(*this, std::move(requestSpec));
+    if (!lib_ && !libraryFailed_ && options_.openAtFirstRequest) CurlLibrary::preload(options_.libraryNames);
     // While the library is still loading the request waits for a poll that finds it loaded; a request
     // would not have begun to move before the next poll anyway.
     if (!lib_ && !libraryFailed_ && !CurlLibrary::ready(options_.libraryNames)) {

@@ -2,8 +2,9 @@
 // libcurl opened at run time instead of linked. With its TLS, HTTP/2, IDN, Kerberos and LDAP libraries
 // it is about two dozen shared objects, which the dynamic loader would otherwise map and relocate before
 // main(): a quarter of the desktop client's start, for a transport that has nothing to do before the
-// login page is on the screen. The first transport made starts loading it on a thread of its own;
-// requests sent meanwhile wait in the transport, whose polls do not block on the loading.
+// login page is on the screen. It is loaded on a thread of its own, from the first request or when the
+// program asks (CurlHttp::openLibrary); requests sent meanwhile wait in the transport, whose polls do not
+// block on the loading.
 #include <curl/curl.h>
 
 #include <string>
