@@ -35,7 +35,8 @@ int runDesktop(const ClientOptions& options) {
         return 1;
     }
     engine::Engine engine(desktopApplication(options.dataDir), VEGSTALL_ASSET_DIR,
-                          makeDesktopServices(options, options.dataDir, *display), display->screenSize());
+                          makeDesktopServices(options, options.dataDir, *display, true),
+                          display->screenSize());
     display->attach(engine);
     game::GameSession::begin(engine);
     engine.loadScene("Start");
