@@ -73,6 +73,37 @@ TEST_P(AccountRules, TheDeveloperStartsAsANormalPlayerWithoutTutorialAndKeepsThe
     EXPECT_EQ(again["role"], 1);
 }
 
+TEST_P(AccountRules, TheTutorialReplayPutsThePlayerBackAtItsStartAndItsQuickCropIsAccepted) {
+    const Json dev = call(ApiType::refreshInfo, params({{"token", kDevToken}}), kDevToken).data;
+    token = dev["token"].get<std::string>();
+    mid = dev["mid"].get<std::int64_t>();
+    plant(0, 0);
+    ASSERT_EQ(setField(0, 0, 0), 36) << "past the tutorial a crop of a minute is not ripe at once";
+
+    // The first field's crop goes to the warehouse; a full one refuses the replay and keeps everything.
+    edit([](PlayerState& s) { s.warehouse[5] = 100000; });
+    EXPECT_EQ(refused(ApiType::replayTutorial), 39);
+    EXPECT_FALSE(state().tutorial);
+    EXPECT_EQ(state().field[0].status, 1);
+    edit([](PlayerState& s) { s.warehouse.erase(5); });
+
+    const Json replayed = ok(ApiType::replayTutorial);
+    const PlayerState s = state();
+    EXPECT_TRUE(s.tutorial);
+    EXPECT_EQ(s.field[0].status, 0) << "the tutorial plants the first field itself";
+    EXPECT_EQ(s.harvested.at(0), 20);
+    // Enough for the tutorial's crop and the cashier it offers first.
+    EXPECT_FLOAT_EQ(replayed["money"].get<float>(), 510.0f);
+    EXPECT_EQ(replayed["satisfaction"], 5);
+    EXPECT_EQ(ok(ApiType::unlockGuide)["info"]["type_index"], 0);
+
+    plant(0, 0);
+    EXPECT_EQ(setField(0, 0, 0), 1) << "the tutorial's crop is taken at once";
+    plant(0, 0);
+    EXPECT_EQ(setField(0, 0, 0), 36) << "and only the first one";
+    expectBooksHold();
+}
+
 TEST_P(AccountRules, TokensAreStoredOnlyAsTheirHash) {
     login();
     const std::string stored = inStore([](Storage& s) {
@@ -146,21 +177,32 @@ class LockedDownRules : public ServiceFixture {
     }
 };
 
-TEST_P(LockedDownRules, WithoutLocalModeNeitherCodesNorTheDeveloperTokenLogIn) {
+TEST_P(LockedDownRules, WithoutLocalModeNoCodeDeveloperTokenOrDeveloperToolIsAccepted) {
     EXPECT_EQ(call(ApiType::login, params({{"uid", "d"}, {"code", "alice"}}), "").ret, 26);
     EXPECT_EQ(call(ApiType::refreshInfo, params({{"token", kDevToken}}), "").ret, 401);
 
-    // A player who came in some other way keeps the role the server gave it.
+    // A player who came in some other way keeps the role the server gave it, and its place past the
+    // tutorial: the replay would harvest at once and hand out money.
     token = "a-session-token";
     inStore([this](Storage& storage) {
         mid = storage.createPlayer("wx:verified", "CODE0001", now);
         PlayerState s;
         s.mid = mid;
+        s.tutorial = false;
+        s.field[0] = {{0, 0}, 0, 1, now, false};  // a tomato growing on the first field
         storage.savePlayer(s);
         storage.storeToken(Accounts::hashToken(token), mid, now + 60000);
     });
     EXPECT_EQ(refused(ApiType::switchRole, params({{"role", 0}})), 66);
     EXPECT_EQ(state().role, 1);
+
+    const auto replay = call(ApiType::replayTutorial, Json::object(), token);
+    EXPECT_EQ(replay.ret, 66);
+    EXPECT_EQ(replay.show_msg, "暂不支持重玩新手引导");
+    const PlayerState after = state();
+    EXPECT_FALSE(after.tutorial);
+    EXPECT_EQ(after.field[0].status, 1);
+    EXPECT_EQ(after.money, 0);
 }
 
 VEGSTALL_ON_EVERY_STORE(AccountRules);

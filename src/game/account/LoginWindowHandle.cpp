@@ -240,17 +240,20 @@ void LoginWindowHandle::loginSyncData(const std::string& wxCode) {
         auto user = std::make_shared<protocol::UserModel>(std::move(response->data));
         if (NetworkManager* m = NetworkManager::Instance()) m->xtoken = user->token;
         Global::userModel = user;
-        if (GameUtil::getPrefsValue<bool>(StoreKeys::firstLogin, false)) user->first_login = true;
         if (!user->channel.empty()) {
             PlatformManager::instance().appInfo.channel = user->channel;
             ChannelDispatch::publishAppInfo();
         }
         if (user->role != protocol::UserType::drawCash) user->invite_mid = 5555;
         PlatformManager::instance().SavePreferenceValue("mid", std::to_string(user->mid));
-        storeUser();
-        page->syncGameData();
-        page->logged = true;
-        page->updateLoggedStatu();
+        // The developer switch treats every login as a first one. The server's tutorial rules (the
+        // one-second first crop, the cashier offered first) must hold as well, so it is asked to put the
+        // player back at the tutorial's start before the state is fetched.
+        if (GameUtil::getPrefsValue<bool>(StoreKeys::firstLogin, false) && !user->first_login) {
+            page->replayTutorial(thisSequence);
+            return;
+        }
+        page->enterLogged();
     };
     if (wxCode.empty()) {
         const std::string token = Global::userModel ? Global::userModel->token : std::string();
@@ -263,6 +266,35 @@ void LoginWindowHandle::loginSyncData(const std::string& wxCode) {
         manager->dataRequest(GameRequests::login(PlatformManager::instance().appInfo.device_id, wxCode, {}),
                              answered);
     }
+}
+
+void LoginWindowHandle::enterLogged() {
+    storeUser();
+    syncGameData();
+    logged = true;
+    updateLoggedStatu();
+}
+
+void LoginWindowHandle::replayTutorial(int thisSequence) {
+    NetworkManager* manager = NetworkManager::Instance();
+    if (!manager) return;
+    engine::Ref<LoginWindowHandle> self(this);
+    manager->dataRequest(
+        GameRequests::replayTutorial({}),
+        [self, thisSequence](std::optional<NetResponseData<protocol::GamePartInfo>> response,
+                             std::optional<NetError> error) {
+            LoginWindowHandle* page = self.get();
+            if (!page || page->sequence != thisSequence) return;
+            if (!error && response && Global::userModel) {
+                Global::userModel->configNewData(response->data);
+                Global::userModel->first_login = true;
+            } else {
+                // The player was told why (the request layer's toast); without the
+                // server's rules the tutorial could not be finished, so it is not begun.
+                engine::logWarn("tutorial replay refused by the server: playing on without it");
+            }
+            page->enterLogged();
+        });
 }
 
 void LoginWindowHandle::failFirstRequest() {

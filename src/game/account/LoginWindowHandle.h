@@ -66,6 +66,11 @@ class LoginWindowHandle : public engine::Component, public engine::PointerClickH
     // and a new login began) must not count towards the new one.
     int sequence = 0;
 
+    // The rest of a login once its player is known: the state and configuration requests, the bar.
+    void enterLogged();
+    // Asks the server to put the player back at the tutorial's start (the developer switch), then
+    // goes on with the login whatever the answer.
+    void replayTutorial(int thisSequence);
     void setCheckbox();
     engine::Routine weChatAnswered(std::string code);
     void failFirstRequest();

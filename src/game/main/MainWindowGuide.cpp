@@ -144,19 +144,19 @@ void MainWindowHandle::switchHollowoutTarget(GuidePosType posType, engine::Node*
             checkFingerShowPoint({});
             break;
         case GuideFinger::unlockPoint:
-            if (unlockPointTrans) checkFingerShowPoint(unlockPointTrans->worldPosition());
+            pointFingerAt(unlockPointTrans.get());
             break;
         case GuideFinger::onTarget:
-            if (stepTarget) checkFingerShowPoint(stepTarget->worldPosition());
+            pointFingerAt(stepTarget);
             break;
         case GuideFinger::payBubble:
             if (stepTarget)
-                checkFingerShowPoint(stepTarget->worldPosition());
+                pointFingerAt(stepTarget);
             else
                 checkFingerShowPoint({});
             break;
         case GuideFinger::callButton:
-            if (callImage) checkFingerShowPoint(callImage->node().worldPosition());
+            if (callImage) pointFingerAt(&callImage->node());
             break;
         case GuideFinger::parked:
             market_ui::setActive(finger, false);
@@ -173,7 +173,7 @@ void MainWindowHandle::followPayBubble() {
     engine::Node* bubble = getPayIconTrans();
     if (!bubble || mask->target() == bubble) return;
     mask->configTargetTrans(GuidePosType::pay, bubble);
-    checkFingerShowPoint(bubble->worldPosition());
+    pointFingerAt(bubble);
 }
 
 void MainWindowHandle::checkFirstRedpacket() {

@@ -96,7 +96,11 @@ class MainWindowHandle : public engine::Component, public MainWindowHost {
     void showWareHouse();
     void matureImmediately();
     void initFinger();
+    // Shows the hint finger at a point of the market camera's space (where the fields, the roles and the
+    // main canvas are), or where the periodic rule finds work for the zero vector.
     void checkFingerShowPoint(engine::Vec3 showPos);
+    // The same at an element of any canvas (an overlay dialog's button included).
+    void pointFingerAt(const engine::Node* at);
     engine::Node* getPayIconTrans() const;
     void configLocalNotification();
 

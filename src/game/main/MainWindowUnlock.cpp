@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/image/Png.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "game/data/GameUtil.h"
 #include "game/data/StoreKeys.h"
@@ -294,7 +296,30 @@ void MainWindowHandle::checkFingerShowPoint(engine::Vec3 showPos) {
         return;
     }
     market_ui::setActive(finger, true);
+    // During the tutorial the finger lives on the top canvas, which draws over the screen with no
+    // camera (its world space is screen pixels): the point goes there through the screen.
+    engine::Camera* camera = engine::Camera::main();
+    engine::Canvas* canvas = engine::Canvas::of(*finger);
+    engine::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+    if (camera && root && root->eventCamera() != camera)
+        showPos = root->screenToWorldPoint(camera->worldToScreenPoint(showPos).xy());
     finger->setWorldPosition(showPos);
+}
+
+void MainWindowHandle::pointFingerAt(const engine::Node* at) {
+    if (!at) return;
+    engine::Camera* camera = engine::Camera::main();
+    engine::Canvas* canvas = engine::Canvas::of(*at);
+    engine::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+    engine::Vec3 point = at->worldPosition();
+    // An element of an overlay canvas: its middle on screen, in the camera's space.
+    if (camera && root && root->eventCamera() != camera) {
+        point = camera->screenToWorldPoint({engine::Canvas::screenPointOf(*at), 0});
+        point.z = 0;
+    }
+    // The zero vector asks for the periodic rule's own choice: a real point there moves a hair.
+    if (market_ui::isZero(point)) point.x = 0.001f;
+    checkFingerShowPoint(point);
 }
 
 engine::Node* MainWindowHandle::getPayIconTrans() const {

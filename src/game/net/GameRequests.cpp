@@ -278,6 +278,11 @@ ApiModelPtr<protocol::UserNormalData> GameRequests::switchRole(
     return make<protocol::UserNormalData>(ApiType::switchRole, std::move(p), std::move(callback));
 }
 
+ApiModelPtr<protocol::GamePartInfo> GameRequests::replayTutorial(
+    ApiCallback<protocol::GamePartInfo> callback) {
+    return make<protocol::GamePartInfo>(ApiType::replayTutorial, object(), std::move(callback));
+}
+
 namespace {
 // Usage reports are fire-and-forget: a refusal of the log host (whatever its code) or a lost transfer
 // is logged and dropped; it never reaches the player as a toast and never logs them out.

@@ -126,6 +126,8 @@ class GameRequests {
         ApiCallback<protocol::UserNormalData> callback);
     static ApiModelPtr<protocol::UserNormalData> switchRole(int role,
                                                             ApiCallback<protocol::UserNormalData> callback);
+    // The developer switch's tutorial replay (a local server's tool; a public one refuses it).
+    static ApiModelPtr<protocol::GamePartInfo> replayTutorial(ApiCallback<protocol::GamePartInfo> callback);
 
     // ---- analytics ----
     static ApiModelPtr<protocol::Json> statisticsReport(protocol::Json params,

@@ -7,6 +7,7 @@
 #include "game/frame/Global.h"
 #include "game/panels/MarketPanelSamples.h"
 #include "game/panels/PanelSamples.h"
+#include "game/ui/UiSamples.h"
 #include "protocol/Json.h"
 #include "protocol/records/UserModel.h"
 
@@ -61,6 +62,7 @@ void installGallerySamples() {
     installMarketPanelSamples();
     installCashoutSamples();
     installAccountSamples();
+    installUiSamples();
 }
 
 }  // namespace game

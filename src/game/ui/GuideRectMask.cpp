@@ -16,6 +16,13 @@
 #include "game/frame/Global.h"
 
 namespace game {
+namespace {
+
+// Where the text box stands during the first red packet (design units from the screen's middle): its
+// bubble starts below the dialog's lower edge.
+constexpr float kRedpacketBoxY = -455;
+
+}  // namespace
 
 void GuideRectMask::reflect(engine::Reflect<GuideRectMask>& r) {
     r.field("saleRoleImage", &GuideRectMask::saleRoleImage)
@@ -171,9 +178,11 @@ void GuideRectMask::configUIData(GuidePosType step) {
         case GuidePosType::firstRedpacket:
             text("顾客结账后会获得红包哦，可以提现，自动打款到你的微信");
             showContinue(false);
+            // Below the red-packet dialog: just under its middle the box would hide the amount the
+            // player has just got, and the button the hole shows.
             if (engine::Node* box = containerTrans.get()) {
                 engine::RectLayout layout = box->rectLayout();
-                layout.anchoredPosition = {0, -115};
+                layout.anchoredPosition = {0, kRedpacketBoxY};
                 box->setRectLayout(layout);
             }
             break;

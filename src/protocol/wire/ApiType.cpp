@@ -6,7 +6,7 @@ namespace protocol {
 
 namespace {
 
-constexpr std::array<ApiEntry, 37> kCatalogue{{
+constexpr std::array<ApiEntry, 38> kCatalogue{{
     {ApiType::login, "login", "/auth/wx_login", HostKind::game},
     {ApiType::refreshInfo, "refreshInfo", "/user/refresh", HostKind::game},
     {ApiType::gameInfo, "gameInfo", "/game/info", HostKind::game},
@@ -44,6 +44,7 @@ constexpr std::array<ApiEntry, 37> kCatalogue{{
     {ApiType::statisticsReport, "statisticsReport", "/callback/app/split", HostKind::log},
     {ApiType::abAllExpUrl, "abAllExpUrl", "/abTest/v1/experiment/user/allExps", HostKind::abTest},
     {ApiType::abExpInfoUrl, "abExpInfoUrl", "/abTest/v1/experiment/version", HostKind::abTest},
+    {ApiType::replayTutorial, "replayTutorial", "/user/tutorial", HostKind::game},
 }};
 
 }  // namespace

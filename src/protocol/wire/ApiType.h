@@ -46,6 +46,8 @@ enum class ApiType : int {
     statisticsReport = 34,
     abAllExpUrl = 35,
     abExpInfoUrl = 36,
+    // A developer tool of a local server: puts the player back at the tutorial's start.
+    replayTutorial = 37,
 };
 
 // Which of the three services answers an operation.

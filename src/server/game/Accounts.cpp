@@ -1,7 +1,5 @@
 #include "server/game/Accounts.h"
 
-#include <algorithm>
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -11,6 +9,7 @@
 #include "server/game/ApiError.h"
 #include "server/game/Market.h"
 #include "server/game/PlayerTurn.h"
+#include "server/game/Tutorial.h"
 
 namespace server {
 
@@ -77,25 +76,13 @@ Accounts::Login Accounts::loginAs(Storage& storage, const std::string& identity,
         PlayerTurn turn{storage, content_, options_, PlayerState{}, nowMs, 0};
         turn.state.mid = result.mid;
         turn.state.role = static_cast<int>(start.role);
-        turn.state.tutorial = start.tutorial;
-        turn.state.tutorialStart = start.tutorial;
+        turn.state.tutorial = false;
         turn.state.firstLoginShown = !start.tutorial;
         turn.state.inviteCode = code;
         turn.state.nick = "菜农" + std::to_string(result.mid);
         turn.state.createdMs = nowMs;
         Market::initialise(turn);
-        if (start.tutorial) {
-            // The tutorial has a new player plant the first crop, then buy the cashier: the start is
-            // enough for both, and the cashier's satisfaction.
-            const auto& cashiers = content_.variants(0);
-            const auto& crops = content_.crops();
-            if (!cashiers.empty() && !crops.empty()) {
-                const Cents needed = cashiers[0].unlockMoney + static_cast<Cents>(crops[0].plantCost) * 100;
-                if (turn.state.money < needed)
-                    turn.change(Currency::money, needed - turn.state.money, "start");
-                turn.state.satisfaction = std::max(turn.state.satisfaction, cashiers[0].unlockSatisfaction);
-            }
-        }
+        if (start.tutorial) Tutorial::arm(turn, "start");
         storage.savePlayer(turn.state);
     }
     result.token = issueToken(storage, result.mid, nowMs);

@@ -14,6 +14,7 @@
 #include "server/game/Market.h"
 #include "server/game/Params.h"
 #include "server/game/Progress.h"
+#include "server/game/Tutorial.h"
 #include "server/game/Unlocks.h"
 #include "server/game/Views.h"
 
@@ -454,6 +455,9 @@ Json GameService::dispatch(Storage& storage, const ServiceRequest& request, std:
         }
         case ApiType::yuanbaoBubbleTip:
             answer = Progress::yuanbaoTip(turn, params);
+            break;
+        case ApiType::replayTutorial:
+            answer = Tutorial::replay(turn);
             break;
         default:
             throw ApiError(ErrorCode::Para, "operation not served", "参数错误");

@@ -80,7 +80,17 @@ void plant(PlayerTurn& turn, const std::vector<int>& fields, int cropId) {
     }
 }
 
-void harvest(PlayerTurn& turn, int index) {
+// Takes one unit from a crop count; false when there is none.
+bool takeOne(CropCounts& counts, int crop) {
+    const auto it = counts.find(crop);
+    if (it == counts.end() || it->second <= 0) return false;
+    if (--it->second == 0) counts.erase(it);
+    return true;
+}
+
+}  // namespace
+
+void Market::harvest(PlayerTurn& turn, int index) {
     FieldState& field = fieldAt(turn.state, index);
     const CropDef& crop = cropAt(turn, field.cropIndex);
     const int gain = std::clamp(gainOfFacilityInUse(turn, 7 + index), 0, 1000);
@@ -94,16 +104,6 @@ void harvest(PlayerTurn& turn, int index) {
     turn.state.tutorial = false;
     Market::restock(turn.state);
 }
-
-// Takes one unit from a crop count; false when there is none.
-bool takeOne(CropCounts& counts, int crop) {
-    const auto it = counts.find(crop);
-    if (it == counts.end() || it->second <= 0) return false;
-    if (--it->second == 0) counts.erase(it);
-    return true;
-}
-
-}  // namespace
 
 int Market::warehouseTotal(const PlayerState& state) {
     int total = 0;
@@ -198,7 +198,7 @@ Json Market::fieldUpdate(PlayerTurn& turn, const Params& params) {
                 throw ApiError(ErrorCode::PlantUpdateErr, "nothing to harvest", "田地上没有作物");
             if (current == Plant::Growing && !mayRipen(turn, field))
                 throw ApiError(ErrorCode::PlantUpdateErr, "crop not ripe yet", "作物还没有成熟");
-            harvest(turn, index);
+            Market::harvest(turn, index);
             harvested = true;
             break;
     }

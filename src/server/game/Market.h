@@ -18,6 +18,9 @@ class Market {
     static protocol::Json warehouseList(PlayerTurn& turn);
     static protocol::Json autoSell(PlayerTurn& turn);
 
+    // Takes a field's crop into the warehouse (refused when it has no room) and ends the tutorial's
+    // quick first crop; the caller checked that the crop may be taken.
+    static void harvest(PlayerTurn& turn, int index);
     // Fills empty slots of the shelves in use from the warehouse, the largest stock first.
     static void restock(PlayerState& state);
     static int warehouseCapacity(const PlayerTurn& turn);

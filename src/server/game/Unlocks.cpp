@@ -83,32 +83,30 @@ Json Unlocks::useFacility(PlayerTurn& turn, const Params& params) {
     return Views::normalResult(turn);
 }
 
-Json Unlocks::unlockGuide(PlayerTurn& turn) {
-    const VariantDef* best = nullptr;
-    int bestType = -1;
+Unlocks::Proposal Unlocks::guideProposal(const PlayerTurn& turn) {
     // The tutorial has its new player buy the cashier: until that player has one, it comes first.
-    const bool cashierFirst =
-        turn.state.tutorialStart && turn.state.status(0).unlockMax < 0 && !turn.content.variants(0).empty();
-    if (cashierFirst) {
-        best = &turn.content.variants(0)[0];
-        bestType = 0;
-    }
-    for (int type = 0; !cashierFirst && type < kCropTypeIndex; ++type) {
+    if (turn.state.tutorialStart && turn.state.status(0).unlockMax < 0 && !turn.content.variants(0).empty())
+        return {0, &turn.content.variants(0)[0]};
+    Proposal best;
+    for (int type = 0; type < kCropTypeIndex; ++type) {
         const auto& variants = turn.content.variants(type);
         const int next = turn.state.status(type).unlockMax + 1;
         if (next < 0 || next >= static_cast<int>(variants.size())) continue;
         const VariantDef& candidate = variants[static_cast<std::size_t>(next)];
-        if (!best || candidate.unlockSatisfaction < best->unlockSatisfaction ||
-            (candidate.unlockSatisfaction == best->unlockSatisfaction &&
-             candidate.unlockMoney < best->unlockMoney)) {
-            best = &candidate;
-            bestType = type;
-        }
+        if (!best.variant || candidate.unlockSatisfaction < best.variant->unlockSatisfaction ||
+            (candidate.unlockSatisfaction == best.variant->unlockSatisfaction &&
+             candidate.unlockMoney < best.variant->unlockMoney))
+            best = {type, &candidate};
     }
+    return best;
+}
+
+Json Unlocks::unlockGuide(PlayerTurn& turn) {
+    const Proposal proposal = guideProposal(turn);
     Json j = Json::object();
-    if (best) {
-        Json info = best->wire;
-        info["type_index"] = bestType;
+    if (proposal.variant) {
+        Json info = proposal.variant->wire;
+        info["type_index"] = proposal.typeIndex;
         j["info"] = std::move(info);
     }
     return j;

@@ -251,3 +251,54 @@ TEST(LoginPage, TheStateAnswerBuildsTheShelfSlotsSoTheFirstCustomerFindsTheStock
     }
     EXPECT_GT(picks, 0) << "a customer picks from the stocked stall";
 }
+
+TEST(LoginPage, TheReplaySwitchHasTheServerPutThePlayerBackAtTheTutorialsStartBeforeTheStateIsFetched) {
+    struct Case {
+        const char* name;
+        bool switchOn;
+        bool serverMarksFirstLogin;
+        std::string replayAnswer;  // empty: no replay may be asked for
+        bool tutorial;
+        const char* toast;
+    };
+    const Json rearmed = Json{{"money", 510.0f}, {"satisfaction", 5}, {"red_packet", 0.0f}};
+    const Case cases[] = {
+        {"re-armed", true, false, ok(rearmed), true, ""},
+        {"refused by a public server", true, false,
+         protocol::writeEnvelope(protocol::NetResponseData::failure(
+             protocol::ErrorCode::RiskErr, "developer tool", "暂不支持重玩新手引导")),
+         false, "暂不支持重玩新手引导"},
+        {"a new player is in it already", true, true, "", true, ""},
+        {"switch off", false, false, "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginFixture f;
+        GameUtil::savePrefsValue<bool>(StoreKeys::firstLogin, c.switchOn);
+        f.consentAndLogin();
+        Json user = userJson("fresh-token", 0);
+        user["first_login"] = c.serverMarksFirstLogin;
+        ASSERT_EQ(f.answerAll("/user/refresh", ok(user)), 1);
+        f.app.frames(2);
+        if (!c.replayAnswer.empty()) {
+            EXPECT_EQ(f.sentTo("/game/info"), 0) << "the state comes after the replay";
+            ASSERT_EQ(f.answerAll("/user/tutorial", c.replayAnswer), 1);
+            f.app.frames(2);
+            if (*c.toast) {
+                EXPECT_EQ(f.toastText(), c.toast);
+            }
+        }
+        EXPECT_EQ(f.sentTo("/user/tutorial"), c.replayAnswer.empty() ? 0 : 1);
+        EXPECT_EQ(f.sentTo("/game/info"), 1);
+        f.answerAll("/config/get", ok(kConfig));
+        f.answerAll("/game/info", ok(kInfos));
+        f.app.frames(60);
+        ASSERT_NE(f.app.node("GameMain"), nullptr);
+        ASSERT_TRUE(Global::userModel);
+        EXPECT_EQ(Global::userModel->first_login, c.tutorial);
+        EXPECT_EQ(f.app.node("TopCanvas/GuideMask") != nullptr, c.tutorial);
+        if (c.replayAnswer == ok(rearmed)) {
+            EXPECT_FLOAT_EQ(Global::userModel->money, 510.0f);
+        }
+    }
+}

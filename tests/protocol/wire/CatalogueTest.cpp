@@ -26,7 +26,7 @@ TEST(ErrorCodes, CoverTheDocumentedRangesAndNames) {
 
 TEST(ApiCatalogue, ListsEveryOperationOnceInValueOrder) {
     const auto catalogue = apiCatalogue();
-    ASSERT_EQ(catalogue.size(), 37u);
+    ASSERT_EQ(catalogue.size(), 38u);
     std::set<std::string_view> paths;
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
         EXPECT_EQ(static_cast<std::size_t>(catalogue[i].type), i);
@@ -38,7 +38,7 @@ TEST(ApiCatalogue, ListsEveryOperationOnceInValueOrder) {
     EXPECT_EQ(findApi(ApiType::abExpInfoUrl)->path, "/abTest/v1/experiment/version");
     EXPECT_EQ(findApi(ApiType::abExpInfoUrl)->host, HostKind::abTest);
     EXPECT_EQ(findApi(ApiType::yuanbaoBubbleTip)->name, "yuanbaoBubbleTip");
-    EXPECT_EQ(apiPath(static_cast<ApiType>(37)), "");
+    EXPECT_EQ(apiPath(static_cast<ApiType>(38)), "");
     EXPECT_EQ(findApiByPath("/customer/pay/"), nullptr);
 }
 
