@@ -13,7 +13,8 @@ namespace {
 std::string storedBefore() {
     // A player with every member away from its default, as the server stored it before it wrote the
     // text directly (members sorted by name, through a JSON document).
-    std::ifstream file(std::string(VEGSTALL_TEST_DATA_DIR) + "/server/player_state_before_direct_writer.json");
+    std::ifstream file(std::string(VEGSTALL_TEST_DATA_DIR) +
+                       "/server/player_state_before_direct_writer.json");
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
