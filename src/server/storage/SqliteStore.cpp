@@ -12,6 +12,8 @@ namespace {
 // A commit may carry this many requests; the rest wait for the next one, so no caller waits for an
 // unbounded batch.
 constexpr std::size_t kMaxBatch = 512;
+// Syncs under way at once at most.
+constexpr int kSyncThreads = 3;
 
 void rollbackQuietly(Connection& db) {
     try {
@@ -35,7 +37,7 @@ SqliteStore::SqliteStore(const std::string& path, int busyMs, std::size_t maxWai
     } catch (const DatabaseError& error) {
         spdlog::warn("the writer keeps checkpointing itself: {}", error.what());
     }
-    syncer_ = std::thread([this] { syncLoop(); });
+    for (int i = 0; i < kSyncThreads; ++i) syncers_.emplace_back([this] { syncLoop(); });
     checkpointer_ = std::thread([this] { checkpointLoop(); });
 }
 
@@ -52,7 +54,7 @@ SqliteStore::~SqliteStore() {
     }
     syncWake_.notify_all();
     checkpointWake_.notify_all();
-    if (syncer_.joinable()) syncer_.join();
+    for (auto& syncer : syncers_) syncer.join();
     if (checkpointer_.joinable()) checkpointer_.join();
 }
 
@@ -181,6 +183,7 @@ void SqliteStore::syncLoop() {
         if (unsynced_.empty()) return;
         std::deque<std::deque<Job>> batches = std::move(unsynced_);
         unsynced_.clear();
+        const std::uint64_t turn = syncsBegun_++;
         bool lost = logLost_;
         lock.unlock();
         // One sync covers every batch committed before it started.
@@ -194,6 +197,14 @@ void SqliteStore::syncLoop() {
                 lost = true;
             }
         }
+        lock.lock();
+        // Outcomes go out in the order the syncs began. A later sync may report success for pages an
+        // earlier, failed one lost (the kernel tells an fsync error once), so a sync that began after a
+        // failed one fails too.
+        syncTurn_.wait(lock, [this, turn] { return syncsAnswered_ == turn; });
+        if (logLost_) lost = true;
+        if (lost) logLost_ = true;
+        lock.unlock();
         for (auto& batch : batches) {
             if (lost)
                 for (Job& job : batch)
@@ -202,7 +213,8 @@ void SqliteStore::syncLoop() {
             answer(batch);
         }
         lock.lock();
-        if (lost) logLost_ = true;
+        ++syncsAnswered_;
+        syncTurn_.notify_all();
     }
 }
 

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "server/storage/SqliteConnection.h"
 #include "server/storage/Store.h"
@@ -20,9 +22,11 @@ namespace server {
 // player are thereby run one after another, and many players share each fsync. A caller need not wait
 // on a thread of its own (transactAsync): each outcome goes to its callback once durable.
 //
-// On a WAL file the fsync is not the writer's: a second thread syncs the log while the writer already
-// runs the next batch, and hands out the outcomes of every batch committed before that sync. No caller
-// hears of a commit before the sync that covers it. A third thread copies the log into the database file
+// On a WAL file the fsync is not the writer's: sync threads sync the log while the writer already runs
+// the next batch, each handing out the outcomes of the batches committed before its sync began. A batch
+// committed while a sync is under way starts one of its own on the next free sync thread instead of
+// waiting for it: the disk takes overlapping syncs at little more than the cost of one. No caller hears
+// of a commit before a sync that covers it. One more thread copies the log into the database file
 // (the checkpoint) on a connection of its own, so the writer never stops for it.
 class SqliteStore final : public Store {
   public:
@@ -73,7 +77,11 @@ class SqliteStore final : public Store {
     bool writerDone_ = false;
     // A sync failed: from then on the writer refuses every transaction, since it could not promise it.
     std::atomic<bool> logLost_ = false;
-    std::thread syncer_;
+    std::vector<std::thread> syncers_;
+    // Syncs begun and syncs whose outcomes went out: each sync thread waits for its turn to answer.
+    std::uint64_t syncsBegun_ = 0;
+    std::uint64_t syncsAnswered_ = 0;
+    std::condition_variable syncTurn_;
 
     std::string path_;
     std::condition_variable checkpointWake_;  // with syncMutex_
