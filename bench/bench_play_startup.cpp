@@ -1,7 +1,9 @@
 // Cold start and memory of the desktop client, each beside a bare SDL2 window process of the same run,
 // both measured from outside as whole processes, started the same way (SDL's offscreen driver, the
 // window's own pixel buffer, no sound device):
-//   - exec → the first frame of the login page, against exec → the bare window's first frame;
+//   - exec → the first frame of the login page, against exec → the bare window's first frame: as every
+//     start but the first has it (the pictures the previous start rasterised kept in the data folder),
+//     and as the very first start has it (no pictures kept);
 //   - exec → the first frame of the main screen with a stored login against the local server, set
 //     beside what it cannot go below: the login page's own bar timer plus the login's round trips (as
 //     the client saw them: requests out → all answered) plus 100 ms;
@@ -204,11 +206,20 @@ int main(int, char** argv) {
                             " --minutes 0.05 --speed 60 >/dev/null 2>&1";
     if (std::system(makeLogin.c_str()) != 0) std::printf("the stored login could not be made\n");
 
-    std::vector<double> loginPage, mainScreen, overBudget, roundTrips, bareFirst;
+    std::vector<double> loginPage, firstStartLoginPage, mainScreen, overBudget, roundTrips, bareFirst;
     std::vector<Resident> clientMemory, bareMemory;
+    const std::vector<std::string> clientArgs = {client.string(),   "--offscreen", "--paced",
+                                                 "--report-frames", "--settings",  settings.string(),
+                                                 "--data",          data};
     for (int i = 0; i < kRuns; ++i) {
-        Child run = Child::start({client.string(), "--offscreen", "--paced", "--report-frames", "--settings",
-                                  settings.string(), "--data", data});
+        // The very first start: nothing rasterised by an earlier one.
+        fs::remove_all(fs::path(data) / "cache");
+        Child first = Child::start(clientArgs);
+        if (first.waitFor("frame: login page", 20000))
+            firstStartLoginPage.push_back(first.lineMs["frame: login page"]);
+        first.stop();
+
+        Child run = Child::start(clientArgs);
         bool reached = run.waitFor("frame: main screen", 20000);
         if (run.lineMs.count("frame: login page")) loginPage.push_back(run.lineMs["frame: login page"]);
         if (reached) {
@@ -242,6 +253,10 @@ int main(int, char** argv) {
     std::printf("client: exec to the login page's first frame: %.1f ms\n", median(loginPage));
     std::printf("ratio login page / bare window: %.2f (target <= 2)\n",
                 median(loginPage) / std::max(median(bareFirst), 0.001));
+    std::printf(
+        "client, first start (no pictures kept from an earlier one): exec to the login page's first "
+        "frame: %.1f ms, ratio to the bare window: %.2f\n",
+        median(firstStartLoginPage), median(firstStartLoginPage) / std::max(median(bareFirst), 0.001));
     std::printf("client: exec to the main screen's first frame: %.1f ms\n", median(mainScreen));
     std::printf("  of which login round trips (requests out to all answered): %.1f ms\n", median(roundTrips));
     std::printf(

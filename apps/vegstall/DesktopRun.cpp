@@ -27,6 +27,7 @@ int runDesktop(const ClientOptions& options) {
         }
     displayOptions.fontPath = configuredFontPath(options);
     displayOptions.iconFile = std::string(VEGSTALL_ASSET_DIR) + "/Images/app_icon.svg";
+    displayOptions.pictureCacheDir = options.dataDir + "/cache/pictures";
     auto display = engine::sdl::SdlDisplay::open(displayOptions);
     if (!display) {
         std::fprintf(stderr, "vegstall: no window could be opened (try --offscreen or --headless)\n");

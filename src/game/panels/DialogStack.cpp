@@ -4,6 +4,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Component.h"
+#include "game/ui/GuideRectMask.h"
 
 namespace game {
 
@@ -32,6 +33,10 @@ void DialogStack::onBackKey() {
     if (!engine || engine->app().mobile || !engine->backKeyDown()) return;
     if (handledFrame == engine->time().frameCount) return;
     handledFrame = engine->time().frameCount;
+    // The tutorial's overlay lets taps through its hole only, and the dialogs it points into (the
+    // unlock dialog, the first red packet) are left through the button it shows: a dialog closed by
+    // Escape would leave its step with nothing to go on.
+    if (GuideRectMask::holdsScreen(engine->scene())) return;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (engine::Component* c = it->dialog.get(); c && c->isActiveAndEnabled()) {
             auto close = it->close;  // the close may change the stack

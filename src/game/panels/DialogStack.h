@@ -3,7 +3,8 @@
 // Every dialog component (AlertHandler and the handlers of dialogs with their own logic) enters when
 // it becomes active and leaves when it goes; each asks onBackKey in its update, and the first to ask
 // in a frame closes the topmost dialog. The phone's back key keeps its own rule (the global
-// controller's exit toast), and on the main screen without a dialog Escape does nothing.
+// controller's exit toast), and on the main screen without a dialog Escape does nothing. While the
+// tutorial's overlay dims the screen Escape closes nothing either.
 #include <cstdint>
 #include <functional>
 #include <vector>

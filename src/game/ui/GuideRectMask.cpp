@@ -9,6 +9,7 @@
 #include "engine/render/RawImage.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -217,6 +218,12 @@ void GuideRectMask::overlayTapped() {
     if (Global::userModel) Global::userModel->first_login = false;
     engine::destroyImmediate(&node());
     if (Global* global = Global::instance()) global->configLoginBgTexture(nullptr, false);
+}
+
+bool GuideRectMask::holdsScreen(const engine::Scene& scene) {
+    for (const GuideRectMask* mask : scene.findComponents<GuideRectMask>())
+        if (mask->isActiveAndEnabled() && mask->targetTrans && !mask->lost) return true;
+    return false;
 }
 
 bool GuideRectMask::isRaycastLocationValid(engine::Vec2 screenPoint, const engine::Camera* camera) const {

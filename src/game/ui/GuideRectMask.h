@@ -23,6 +23,7 @@ class Image;
 class Label;
 class Node;
 class RawImage;
+class Scene;
 }  // namespace engine
 
 namespace game {
@@ -58,6 +59,8 @@ class GuideRectMask : public engine::Component, public engine::RaycastFilter {
     engine::Vec2 holeTargetHalfSize() const { return {targetOffsetX, targetOffsetY}; }
     // The target was destroyed during its step: the overlay lets taps through.
     bool targetLost() const { return lost; }
+    // Whether an overlay of the scene dims the screen now (it then decides what can be tapped).
+    static bool holdsScreen(const engine::Scene& scene);
 
     void awake() override;
     void update() override;

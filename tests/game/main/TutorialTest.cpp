@@ -219,6 +219,10 @@ TEST(Tutorial, TheFirstPaymentPaysThe03TierOnlyInFrontOfAFirstTierAboveOne) {
                 Tutorial::screenRect(*t.app.node("GameMain/MainCanvas/AlertFirstRedpacket/Panel"));
             EXPECT_LE(text.y + text.height, panel.y + 1)
                 << "text top " << text.y + text.height << ", dialog bottom " << panel.y;
+            // Escape does not close the dialog the step points into: it is left through its button.
+            t.app.pressBack();
+            t.app.frames(2);
+            ASSERT_NE(t.app.node("GameMain/MainCanvas/AlertFirstRedpacket"), nullptr);
             t.app.tap("GameMain/MainCanvas/AlertFirstRedpacket/Panel/Take");
             t.app.frames(2);
             EXPECT_EQ(t.app.node("GameMain/MainCanvas/AlertFirstRedpacket"), nullptr);

@@ -3,9 +3,10 @@
 #include <curl/curl.h>
 
 #include <exception>
-#include <mutex>
+#include <utility>
 #include <vector>
 
+#include "engine/backend/curl/CurlLibrary.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -24,11 +25,6 @@ std::string headerText(std::string_view text) {
     return clean;
 }
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 class CurlHttp::Transfer : public HttpRequest {
@@ -37,7 +33,7 @@ class CurlHttp::Transfer : public HttpRequest {
         errorBuffer_[0] = 0;
     }
     ~Transfer() override {
-        if (headers_) curl_slist_free_all(headers_);
+        if (headers_) lib_->slist_free_all(headers_);
     }
 
     bool done() const override { return done_; }
@@ -51,49 +47,50 @@ class CurlHttp::Transfer : public HttpRequest {
         if (owner_ && !owner_->polling_) owner_->finish(*this, "aborted");
     }
 
-    bool setUp(const CurlOptions& options) {
-        easy_ = curl_easy_init();
+    bool setUp(const CurlLibrary& lib, const CurlOptions& options) {
+        lib_ = &lib;
+        easy_ = lib.easy_init();
         if (!easy_) return false;
         CURL* e = easy_;
-        curl_easy_setopt(e, CURLOPT_PRIVATE, this);
-        curl_easy_setopt(e, CURLOPT_URL, spec_.url.c_str());
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer_);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!options.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+        lib.easy_setopt(e, CURLOPT_PRIVATE, this);
+        lib.easy_setopt(e, CURLOPT_URL, spec_.url.c_str());
+        lib.easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer_);
+        lib.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        lib.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        lib.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        lib.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        lib.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!options.caFile.empty()) lib.easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
+        lib.easy_setopt(e, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
         if (spec_.timeoutSeconds > 0) {
-            curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(spec_.timeoutSeconds * 1000.f));
+            lib.easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(spec_.timeoutSeconds * 1000.f));
         } else {
-            curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, options.stallBytesPerSecond);
-            curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
+            lib.easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, options.stallBytesPerSecond);
+            lib.easy_setopt(e, CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
         }
         if (spec_.method == "GET") {
-            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+            lib.easy_setopt(e, CURLOPT_HTTPGET, 1L);
         } else {
-            if (spec_.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, spec_.method.c_str());
-            curl_easy_setopt(e, CURLOPT_POST, 1L);
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec_.body.size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, spec_.body.data());  // spec_ outlives the handle
+            if (spec_.method != "POST") lib.easy_setopt(e, CURLOPT_CUSTOMREQUEST, spec_.method.c_str());
+            lib.easy_setopt(e, CURLOPT_POST, 1L);
+            lib.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec_.body.size()));
+            lib.easy_setopt(e, CURLOPT_POSTFIELDS, spec_.body.data());  // spec_ outlives the handle
         }
         // No "Expect: 100-continue" round trip for small bodies.
-        headers_ = curl_slist_append(headers_, "Expect:");
+        headers_ = lib.slist_append(headers_, "Expect:");
         for (const HttpHeader& header : spec_.headers) {
             // "Name;" is curl's way to send a header with an empty value (an empty Content-MD5).
             const std::string name = headerText(header.name);
             const std::string line =
                 header.value.empty() ? name + ";" : name + ": " + headerText(header.value);
-            headers_ = curl_slist_append(headers_, line.c_str());
+            headers_ = lib.slist_append(headers_, line.c_str());
         }
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers_);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
-        if (spec_.onReceive) curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kStreamBufferBytes);
+        lib.easy_setopt(e, CURLOPT_HTTPHEADER, headers_);
+        lib.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
+        lib.easy_setopt(e, CURLOPT_WRITEDATA, this);
+        lib.easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        lib.easy_setopt(e, CURLOPT_HEADERDATA, this);
+        if (spec_.onReceive) lib.easy_setopt(e, CURLOPT_BUFFERSIZE, kStreamBufferBytes);
         return true;
     }
 
@@ -109,7 +106,7 @@ class CurlHttp::Transfer : public HttpRequest {
         const bool endOfHeaders = length == 2 && data[0] == '\r' && data[1] == '\n';
         if (!endOfHeaders) return length;
         long code = 0;
-        curl_easy_getinfo(t.easy_, CURLINFO_RESPONSE_CODE, &code);
+        t.lib_->easy_getinfo(t.easy_, CURLINFO_RESPONSE_CODE, &code);
         if (code >= 100 && code < 200) return length;  // an interim answer; the real one follows
         return t.announce(static_cast<int>(code)) ? length : 0;
     }
@@ -120,7 +117,7 @@ class CurlHttp::Transfer : public HttpRequest {
         if (t.aborted_ || t.failed_) return 0;
         if (!t.started_) {
             long code = 0;
-            curl_easy_getinfo(t.easy_, CURLINFO_RESPONSE_CODE, &code);
+            t.lib_->easy_getinfo(t.easy_, CURLINFO_RESPONSE_CODE, &code);
             if (!t.announce(static_cast<int>(code))) return 0;
         }
         if (!t.spec_.onReceive) {
@@ -154,7 +151,7 @@ class CurlHttp::Transfer : public HttpRequest {
         status_ = code;
         if (!spec_.onResponseStart) return true;
         curl_off_t announced = -1;
-        curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        lib_->easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         try {
             spec_.onResponseStart(code,
                                   announced >= 0 ? std::optional<std::int64_t>(announced) : std::nullopt);
@@ -170,6 +167,7 @@ class CurlHttp::Transfer : public HttpRequest {
 
     CurlHttp* owner_;
     HttpRequestSpec spec_;
+    const CurlLibrary* lib_ = nullptr;  // set once the transfer starts
     CURL* easy_ = nullptr;
     curl_slist* headers_ = nullptr;
     char errorBuffer_[CURL_ERROR_SIZE];
@@ -186,50 +184,77 @@ class CurlHttp::Transfer : public HttpRequest {
 };
 
 CurlHttp::CurlHttp(CurlOptions options) : options_(std::move(options)) {
-    globalInit();
-    multi_ = curl_multi_init();
-    if (!multi_) {
-        logError("libcurl: no multi handle; every request will fail");
-        return;
-    }
-    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS,
-                      options_.maxHostConnections);
+    CurlLibrary::preload();
 }
 
 CurlHttp::~CurlHttp() {
     auto transfers = std::move(transfers_);
     transfers_.clear();
     for (auto& [easy, transfer] : transfers) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
-        curl_easy_cleanup(static_cast<CURL*>(easy));
+        lib_->multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
+        lib_->easy_cleanup(static_cast<CURL*>(easy));
         transfer->easy_ = nullptr;
-        transfer->owner_ = nullptr;
-        transfer->done_ = true;
-        if (transfer->error_.empty()) transfer->error_ = "transport closed";
     }
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    for (auto& [easy, transfer] : transfers) closed(*transfer);
+    for (auto& transfer : std::exchange(waiting_, {})) closed(*transfer);
+    if (multi_) lib_->multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void CurlHttp::closed(Transfer& transfer) {
+    transfer.owner_ = nullptr;
+    transfer.done_ = true;
+    if (transfer.error_.empty()) transfer.error_ = "transport closed";
+}
+
+bool CurlHttp::haveLibrary() {
+    if (lib_ || libraryFailed_) return lib_ != nullptr;
+    lib_ = CurlLibrary::get();
+    if (lib_) multi_ = lib_->multi_init();
+    if (!lib_ || !multi_) {
+        logError(lib_ ? "libcurl: no multi handle; every request will fail"
+                      : CurlLibrary::loadError() + "; every request will fail");
+        lib_ = nullptr;
+        libraryFailed_ = true;
+        return false;
+    }
+    lib_->multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS,
+                       options_.maxHostConnections);
+    return true;
 }
 
 std::shared_ptr<HttpRequest> CurlHttp::send(HttpRequestSpec requestSpec) {
     auto transfer = std::make_shared<Transfer>(*this, std::move(requestSpec));
-    if (!multi_ || !transfer->setUp(options_)) {
-        transfer->done_ = true;
-        transfer->error_ = "libcurl could not start the transfer";
+    // While the library is still loading the request waits for the next poll, which is when it would
+    // have begun to move anyway.
+    if (!lib_ && !libraryFailed_ && !CurlLibrary::ready()) {
+        waiting_.push_back(transfer);
         return transfer;
     }
-    const CURLMcode added = curl_multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy());
-    if (added != CURLM_OK) {
-        curl_easy_cleanup(transfer->easy());
-        transfer->easy_ = nullptr;
-        transfer->done_ = true;
-        transfer->error_ = curl_multi_strerror(added);
-        return transfer;
-    }
-    transfers_[transfer->easy()] = transfer;
+    start(transfer);
     return transfer;
 }
 
+void CurlHttp::start(const std::shared_ptr<Transfer>& transfer) {
+    if (!haveLibrary() || !transfer->setUp(*lib_, options_)) {
+        transfer->owner_ = nullptr;
+        transfer->done_ = true;
+        transfer->error_ = "libcurl could not start the transfer";
+        return;
+    }
+    const CURLMcode added = lib_->multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy());
+    if (added != CURLM_OK) {
+        lib_->easy_cleanup(transfer->easy());
+        transfer->easy_ = nullptr;
+        transfer->owner_ = nullptr;
+        transfer->done_ = true;
+        transfer->error_ = lib_->multi_strerror(added);
+        return;
+    }
+    transfers_[transfer->easy()] = transfer;
+}
+
 void CurlHttp::poll() {
+    for (auto& transfer : std::exchange(waiting_, {})) start(transfer);
     if (!multi_ || transfers_.empty()) return;
     auto* multi = static_cast<CURLM*>(multi_);
     polling_ = true;
@@ -240,12 +265,12 @@ void CurlHttp::poll() {
         transfer->paused_ = false;
     }
     // Resuming hands over the kept data at once; its callbacks may start requests of their own.
-    for (CURL* easy : resumed) curl_easy_pause(easy, CURLPAUSE_CONT);
+    for (CURL* easy : resumed) lib_->easy_pause(easy, CURLPAUSE_CONT);
     int running = 0;
-    curl_multi_perform(multi, &running);
+    lib_->multi_perform(multi, &running);
     std::vector<std::pair<Transfer*, std::string>> finished;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* message = lib_->multi_info_read(multi, &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
         auto found = transfers_.find(message->easy_handle);
         if (found == transfers_.end()) continue;
@@ -257,7 +282,8 @@ void CurlHttp::poll() {
         } else if (t.failed_) {
             error = t.refusal_;
         } else if (result != CURLE_OK) {
-            error = t.errorBuffer_[0] ? std::string(t.errorBuffer_) : std::string(curl_easy_strerror(result));
+            error =
+                t.errorBuffer_[0] ? std::string(t.errorBuffer_) : std::string(lib_->easy_strerror(result));
         }
         finished.emplace_back(&t, std::move(error));
     }
@@ -273,7 +299,7 @@ void CurlHttp::poll() {
 void CurlHttp::finish(Transfer& transfer, std::string error) {
     if (transfer.status_ == 0 && transfer.easy_) {
         long code = 0;
-        curl_easy_getinfo(transfer.easy_, CURLINFO_RESPONSE_CODE, &code);
+        lib_->easy_getinfo(transfer.easy_, CURLINFO_RESPONSE_CODE, &code);
         transfer.status_ = static_cast<int>(code);
     }
     transfer.error_ = std::move(error);
@@ -283,11 +309,15 @@ void CurlHttp::finish(Transfer& transfer, std::string error) {
 
 void CurlHttp::detach(Transfer& transfer) {
     CURL* easy = transfer.easy_;
-    if (!easy) return;
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
-    curl_easy_cleanup(easy);
-    transfer.easy_ = nullptr;
     transfer.owner_ = nullptr;
+    if (!easy) {
+        // Never started: it leaves the queue of requests waiting for the library.
+        std::erase_if(waiting_, [&](const auto& waiting) { return waiting.get() == &transfer; });
+        return;
+    }
+    lib_->multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+    lib_->easy_cleanup(easy);
+    transfer.easy_ = nullptr;
     transfers_.erase(easy);  // may release the last owner of `transfer`: nothing touches it after this
 }
 

@@ -1,17 +1,20 @@
 #pragma once
 // The HTTP transport of the desktop client on libcurl: one multi handle, pumped once per frame from the
-// engine loop, no thread of its own. Every callback of a request runs inside poll(). A streamed body
-// reaches its receiver at most one receive block (1 MiB) a poll, so a large download spreads over frames
-// and a page can stop it between blocks. TLS peer and host checks always stay on; a CA file lets the
-// client trust the local server's own certificate.
+// engine loop, no thread of its own (libcurl itself is loaded on one, see CurlLibrary). Every callback of a
+// request runs inside poll(). A streamed body reaches its receiver at most one receive block (1 MiB) a poll,
+// so a large download spreads over frames and a page can stop it between blocks. TLS peer and host checks
+// always stay on; a CA file lets the client trust the local server's own certificate.
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/http/HttpTransport.h"
 
 namespace engine {
+
+struct CurlLibrary;
 
 struct CurlOptions {
     std::string caFile;  // PEM bundle to trust instead of the system's; empty: the system's
@@ -35,20 +38,26 @@ class CurlHttp : public HttpTransport {
     std::shared_ptr<HttpRequest> send(HttpRequestSpec requestSpec) override;
     void poll() override;
 
-    // Transfers started and not yet finished.
-    std::size_t inFlight() const { return transfers_.size(); }
+    // Transfers asked for and not yet finished.
+    std::size_t inFlight() const { return transfers_.size() + waiting_.size(); }
 
     class Transfer;
 
   private:
     friend class Transfer;
+    bool haveLibrary();
+    void start(const std::shared_ptr<Transfer>& transfer);
     void finish(Transfer& transfer, std::string error);
     void detach(Transfer& transfer);
+    static void closed(Transfer& transfer);
 
     CurlOptions options_;
+    const CurlLibrary* lib_ = nullptr;  // once the first transfer starts
+    bool libraryFailed_ = false;
     void* multi_ = nullptr;  // CURLM*
     bool polling_ = false;
     std::unordered_map<void*, std::shared_ptr<Transfer>> transfers_;  // by easy handle
+    std::vector<std::shared_ptr<Transfer>> waiting_;  // sent while the library was loading, in order
 };
 
 }  // namespace engine

@@ -2,9 +2,14 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 
@@ -64,12 +69,28 @@ std::shared_ptr<Fonts> Fonts::open(const std::string& configuredPath) {
     return fonts;
 }
 
-Fonts::Fonts(std::string file) : file_(std::move(file)) {}
+Fonts::Fonts(std::string file) : file_(std::move(file)) {
+    // Mapped once for every size: FreeType reads a CJK font in thousands of small pieces, each of
+    // which would otherwise be a seek and a read on the file.
+    int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_size > 0 && info.st_size <= INT_MAX) {
+        void* mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped != MAP_FAILED) {
+            // Only the pages FreeType reads become resident, not their neighbours as well.
+            ::madvise(mapped, static_cast<std::size_t>(info.st_size), MADV_RANDOM);
+            mapped_ = mapped;
+            mappedBytes_ = static_cast<std::size_t>(info.st_size);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+}
 
 Fonts::~Fonts() {
     releaseTextures();
     for (auto& [size, font] : fonts_)
         if (font) TTF_CloseFont(font);
+    if (mapped_) ::munmap(mapped_, mappedBytes_);
     TTF_Quit();
 }
 
@@ -77,7 +98,13 @@ TTF_Font* Fonts::font(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 512);
     auto found = fonts_.find(pixelSize);
     if (found != fonts_.end()) return found->second;
-    TTF_Font* font = TTF_OpenFont(file_.c_str(), pixelSize);
+    TTF_Font* font = nullptr;
+    if (mapped_) {
+        if (SDL_RWops* rw = SDL_RWFromConstMem(mapped_, static_cast<int>(mappedBytes_)))
+            font = TTF_OpenFontRW(rw, 1, pixelSize);  // the font closes the reader; the mapping stays
+    } else {
+        font = TTF_OpenFont(file_.c_str(), pixelSize);
+    }
     if (!font) {
         logError(fmt::format("font {} cannot be opened at {} px: {}", file_, pixelSize, TTF_GetError()));
     } else {

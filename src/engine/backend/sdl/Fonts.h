@@ -2,6 +2,7 @@
 // The game's one typeface (a CJK font) at every pixel size the screen asks for, and the textures of
 // the text runs drawn with it. Shared by the text metrics and the renderer; SDL_ttf stays initialised
 // while anything holds it.
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,6 +59,8 @@ class Fonts {
     };
 
     std::string file_;
+    void* mapped_ = nullptr;  // the font file, shared by every size; nullptr: sizes open the file
+    std::size_t mappedBytes_ = 0;
     std::map<int, TTF_Font*> fonts_;
     std::map<std::pair<char32_t, int>, float> advances_;
     std::map<std::tuple<std::string, int, SDL_Renderer*>, CachedText, std::less<>> texts_;

@@ -7,6 +7,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/backend/sdl/Fonts.h"
+#include "engine/backend/sdl/PictureCache.h"
 #include "engine/backend/sdl/SdlScreenCapture.h"
 #include "engine/backend/sdl/TtfTextMetrics.h"
 #include "engine/core/Log.h"
@@ -63,19 +64,18 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const DisplayOptions& options) {
         logError(fmt::format("no renderer: {}", SDL_GetError()));
         return nullptr;
     }
+    auto pictures = std::make_shared<PictureCache>(options.pictureCacheDir);
     if (!options.iconFile.empty())
-        if (SDL_RWops* rw = SDL_RWFromFile(options.iconFile.c_str(), "rb")) {
-            if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
-                SDL_SetWindowIcon(display->window_, icon);
-                SDL_FreeSurface(icon);
-            }
-            SDL_RWclose(rw);
+        if (SDL_Surface* icon = pictures->rasterise(options.iconFile, 128, 128, SDL_PIXELFORMAT_ARGB8888)) {
+            SDL_SetWindowIcon(display->window_, icon);
+            SDL_FreeSurface(icon);
         }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(display->renderer_, &info) == 0) logInfo(fmt::format("renderer: {}", info.name));
     IMG_Init(IMG_INIT_PNG);
     display->fonts_ = Fonts::open(options.fontPath);
     display->scene_ = std::make_unique<SceneRenderer>(display->renderer_, display->fonts_);
+    display->scene_->textures().setPictureCache(std::move(pictures));
     display->presenter_ = std::make_unique<DesktopPresenter>(display->fonts_);
     DesktopPresenter* presenter = display->presenter_.get();
     display->input_.setInterceptor(

@@ -31,8 +31,9 @@ struct DisplayOptions {
     int width = 450, height = 800;
     std::optional<int> x, y;  // the window's top-left corner on the desktop; absent: centred
     std::string title = "菜市场";
-    std::string fontPath;  // empty: find the system's CJK font
-    std::string iconFile;  // an SVG for the window's icon; empty: none
+    std::string fontPath;         // empty: find the system's CJK font
+    std::string iconFile;         // an SVG for the window's icon; empty: none
+    std::string pictureCacheDir;  // where rasterised pictures are kept between runs; empty: nowhere
 };
 
 class SdlDisplay {

@@ -18,22 +18,20 @@ namespace {
 constexpr int kMaxTextureSide = 4096;
 
 bool isOpaque(SDL_Surface* surface) {
-    if (!surface->format->Amask) return true;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return false;
+    const Uint32 alpha = surface->format->Amask;
+    if (!alpha) return true;
+    if (surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
     bool opaque = true;
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h && opaque; ++y) {
-        const auto* row =
-            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x)
-            if (row[x * 4 + 3] != 255) {
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & alpha) != alpha) {
                 opaque = false;
                 break;
             }
     }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    SDL_UnlockSurface(surface);
     return opaque;
 }
 
@@ -72,7 +70,11 @@ std::uint32_t SpriteTextures::screenFormat(SDL_Renderer* renderer) {
 }
 
 SpriteTextures::SpriteTextures(SDL_Renderer* renderer)
-    : renderer_(renderer), format_(screenFormat(renderer)) {}
+    : renderer_(renderer), pictures_(std::make_shared<PictureCache>()), format_(screenFormat(renderer)) {}
+
+void SpriteTextures::setPictureCache(std::shared_ptr<PictureCache> pictures) {
+    if (pictures) pictures_ = std::move(pictures);
+}
 
 SpriteTextures::~SpriteTextures() {
     clear();
@@ -168,11 +170,7 @@ SpriteTexture SpriteTextures::exact(const Sprite& sprite, int width, int height,
             return out;
         }
         pendingExact_.erase(key);
-        SDL_Surface* surface = nullptr;
-        if (SDL_RWops* rw = SDL_RWFromFile(sprite.file.c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, width, height);
-            SDL_RWclose(rw);
-        }
+        SDL_Surface* surface = pictures_->rasterise(sprite.file, width, height, format_);
         if (surface && (surface->w != width || surface->h != height)) {
             SDL_FreeSurface(surface);  // the file has its own idea of its shape: draw it stretched
             surface = nullptr;
@@ -182,12 +180,7 @@ SpriteTexture SpriteTextures::exact(const Sprite& sprite, int width, int height,
             entries_[key].lastUsed = frame_;
             return out;
         }
-        if (flipX || flipY) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format_, 0);
-            SDL_FreeSurface(surface);
-            surface = converted;
-            mirror(surface, flipX, flipY);
-        }
+        mirror(surface, flipX, flipY);
         entry = upload(key, sprite, surface);
     }
     entry->lastUsed = frame_;
@@ -209,10 +202,7 @@ SpriteTextures::Entry* SpriteTextures::load(const std::string& key, const Sprite
     } else if (sprite.file.ends_with(".svg")) {
         int w = std::max(1, static_cast<int>(std::lround(whole.x * scale)));
         int h = std::max(1, static_cast<int>(std::lround(whole.y * scale)));
-        if (SDL_RWops* rw = SDL_RWFromFile(sprite.file.c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
-        }
+        surface = pictures_->rasterise(sprite.file, w, h, format_);
     } else {
         surface = IMG_Load(sprite.file.c_str());
     }

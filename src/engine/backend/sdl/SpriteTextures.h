@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/asset/Sprite.h"
+#include "engine/backend/sdl/PictureCache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -44,6 +45,9 @@ class SpriteTextures {
     static std::uint32_t screenFormat(SDL_Renderer* renderer);
     std::uint32_t format() const { return format_; }
 
+    // Where SVGs are rasterised (and kept between runs); by default a cache that keeps nothing.
+    void setPictureCache(std::shared_ptr<PictureCache> pictures);
+
     // Called once per drawn frame; drops textures unused for `idleFrames` frames.
     void endFrame(int idleFrames = 600);
     std::size_t size() const { return entries_.size(); }
@@ -64,6 +68,7 @@ class SpriteTextures {
     Vec2 fileSize(const std::string& file);
 
     SDL_Renderer* renderer_;
+    std::shared_ptr<PictureCache> pictures_;
     std::map<std::string, Entry> entries_;
     std::map<std::string, Vec2> fileSizes_;
     std::map<std::string, bool> reported_;

@@ -1,0 +1,48 @@
+#pragma once
+// SVG pictures rasterised at a pixel size, kept on disk between runs as raw pixels of the screen's
+// format. Rasterising is most of the work of a first frame (the login page's background alone takes
+// tens of milliseconds); reading back what an earlier run rasterised takes a fraction of one. An entry
+// names the file's path, size and modification time: a changed picture is rasterised again. Entries
+// that cannot be read (cut short, another version, another picture) are rasterised again and
+// replaced; the folder is kept under a size limit, the least recently used entries going first.
+#include <cstdint>
+#include <string>
+
+struct SDL_Surface;
+
+namespace engine::sdl {
+
+class PictureCache {
+  public:
+    // An empty folder keeps nothing: every picture is rasterised.
+    explicit PictureCache(std::string folder = {}, std::uint64_t limitBytes = kDefaultLimitBytes);
+
+    // `svgFile` at exactly width x height pixels in `pixelFormat` (32 bits a pixel, an SDL_PixelFormatEnum),
+    // or nullptr when it cannot be drawn. The caller frees the surface.
+    SDL_Surface* rasterise(const std::string& svgFile, int width, int height, std::uint32_t pixelFormat);
+
+    // Pictures rasterised by this cache and pictures read back from the folder (for tests).
+    int rasterised() const { return rasterised_; }
+    int reused() const { return reused_; }
+
+    static constexpr std::uint64_t kDefaultLimitBytes = 96ull << 20;
+
+  private:
+    struct Source;
+    std::string entryPath(const Source& source, int width, int height, std::uint32_t pixelFormat) const;
+    SDL_Surface* read(const std::string& path, const Source& source, int width, int height,
+                      std::uint32_t pixelFormat);
+    void write(const std::string& path, const Source& source, int askedWidth, int askedHeight,
+               SDL_Surface* surface);
+    void trim();
+
+    std::string folder_;
+    std::uint64_t limitBytes_;
+    std::uint64_t writtenSinceTrim_ = 0;
+    bool trimmed_ = false;
+    bool folderMade_ = false;
+    int rasterised_ = 0;
+    int reused_ = 0;
+};
+
+}  // namespace engine::sdl
