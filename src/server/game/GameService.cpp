@@ -152,8 +152,9 @@ bool GameService::handleAsync(const ServiceRequest& request, std::function<void(
             rules.release();
         };
         auto done = [this, name, nowMs, outcome, reply](std::exception_ptr error) {
-            reply(answerOf(name, *outcome, error));
+            // Before the reply: a caller that waits for it may destroy this service right after.
             if (!error && ++handled_ % 1000 == 0) houseKeeping(nowMs);
+            reply(answerOf(name, *outcome, error));
         };
         return store_.transactAsync(std::move(work), std::move(done));
     } catch (const std::exception& error) {
