@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/asset/Sprite.h"
@@ -177,6 +178,11 @@ class PropHandler : public engine::Component {
     // A refused ripe report: the field's countdown runs a little more and reports again.
     void askRipeAgain(int index);
     void applyHarvestAnswer(const protocol::FieldStatuPtr& statu, const protocol::GamePartInfo& info);
+    // Slots whose pick or theft waits for its answer keep counting as empty, whatever an answer sent
+    // before it still shows there.
+    void holdPicksInFlight();
+
+    std::map<std::pair<int, int>, int> picksInFlight;  // (shelf, slot) -> picks not answered yet
 };
 
 }  // namespace game

@@ -49,6 +49,26 @@ void PropHandler::updateSingleShelf(int index, bool unlocked) {
 
 void PropHandler::applyShelves(const std::vector<protocol::ShelfStatuPtr>& shelves) {
     if (protocol::GameInfos* infos = market_ui::gameInfos()) GameInfosOps::refreshAllShelf(*infos, &shelves);
+    holdPicksInFlight();
+}
+
+void PropHandler::holdPicksInFlight() {
+    protocol::GameInfos* infos = market_ui::gameInfos();
+    if (!infos) return;
+    // Requests go out side by side: an answer to one sent before a pick can arrive after the pick
+    // went out and still show the crop on its slot. Offered again, it would send another role to a
+    // crop the server no longer has, and that pick would be refused.
+    for (const auto& [slot, count] : picksInFlight) {
+        const auto [shelfNum, position] = slot;
+        if (shelfNum < 0 || static_cast<std::size_t>(shelfNum) >= infos->shelf.size()) continue;
+        const protocol::ShelfStatuPtr& shelf = infos->shelf[static_cast<std::size_t>(shelfNum)];
+        if (!shelf || position < 0 || static_cast<std::size_t>(position) >= shelf->shelfCrops.size())
+            continue;
+        if (const protocol::ShelfCropPtr& record = shelf->shelfCrops[static_cast<std::size_t>(position)]) {
+            record->cropNum = -1;
+            record->dispatched = false;
+        }
+    }
 }
 
 void PropHandler::pickCropsFromShelf(const protocol::ShelfCropPtr& shelfCrop,
@@ -67,10 +87,18 @@ void PropHandler::pickCropsFromShelf(const protocol::ShelfCropPtr& shelfCrop,
     // counts as empty, so no other role is sent to a crop that is already gone.
     shelfCrop->cropNum = -1;
     shelfCrop->dispatched = false;
+    const std::pair<int, int> slot{shelfNum, shelfCrop->posInShelf};
+    ++picksInFlight[slot];
+    holdPicksInFlight();
     MarketServer::current().shelfPick(
         eventType, shelfNum, cropNum, MarketHooks::instance().uid(), shelfCrop->posInShelf,
-        [self, shelfNum, resultAction](protocol::GamePartInfoPtr data, int) {
+        [self, shelfNum, slot, resultAction](protocol::GamePartInfoPtr data, int) {
             PropHandler* handler = self.get();
+            if (handler) {
+                // This answer (or its failure) is the news about the slot from now on.
+                auto it = handler->picksInFlight.find(slot);
+                if (it != handler->picksInFlight.end() && --it->second <= 0) handler->picksInFlight.erase(it);
+            }
             if (!handler || !data || data->shelf.empty() || !market_ui::gameInfos()) {
                 if (resultAction) resultAction(false);
                 return;
