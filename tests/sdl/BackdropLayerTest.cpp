@@ -203,4 +203,39 @@ TEST(BackdropLayer, ALayerMadeWhilePicturesWaitForTheirExactSizeIsMadeAgain) {
     EXPECT_EQ(differing(drawn, screen.fullFrame()), 0);
 }
 
+// The software renderer's own copies of pictures and text blend as SDL does, faded and tinted too.
+TEST(SoftwareCopies, BlendLikeTheRenderer) {
+    MarketScreen screen(450, 800);
+    ASSERT_TRUE(screen.ready());
+    screen.market().figures[3]->getComponent<engine::Image>()->setColor({255, 255, 255, 140});
+    screen.market().shelfCrops[5]->setColor({255, 255, 255, 60});
+    screen.market().labels[1]->setColor({230, 60, 20, 255});
+    screen.market().labels[2]->setColor({20, 120, 230, 170});
+    screen.renderer().setBackdropLayer(false);
+    for (int i = 0; i < 3; ++i) screen.frame();
+    engine::Bitmap own = screen.frame();
+    screen.renderer().setOwnCopies(false);
+    engine::Bitmap sdl = screen.frame();
+    ASSERT_EQ(own.width, sdl.width);
+    ASSERT_EQ(own.height, sdl.height);
+    int worst = 0;
+    long off = 0, far = 0;
+    for (int y = 0; y < own.height; ++y)
+        for (int x = 0; x < own.width; ++x) {
+            std::uint32_t p = own.at(x, y), q = sdl.at(x, y);
+            for (int shift = 8; shift < 32; shift += 8) {
+                int delta =
+                    std::abs(static_cast<int>((p >> shift) & 255u) - static_cast<int>((q >> shift) & 255u));
+                worst = std::max(worst, delta);
+                if (delta > 0) ++off;
+                if (delta > 2) ++far;
+            }
+        }
+    // Rounding only: SDL cuts each step's fraction (by 256 or 255) where the renderer rounds, which
+    // over a tint, a fade and a blend adds up to a few steps in the odd pixel.
+    EXPECT_LE(worst, 6);
+    EXPECT_LT(far, off / 20 + 1) << far << " of " << off << " channels off by more than 2";
+    EXPECT_GT(off, 0) << "the two ways were both taken";
+}
+
 }  // namespace

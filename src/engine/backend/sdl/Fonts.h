@@ -14,12 +14,15 @@
 typedef struct _TTF_Font TTF_Font;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace engine::sdl {
 
 struct TextTexture {
     SDL_Texture* texture = nullptr;  // white glyphs; the renderer colours them
     int width = 0, height = 0;
+    // The glyphs in memory (32 bits, alpha on top), kept for the software renderer's own copies.
+    SDL_Surface* pixels = nullptr;
 };
 
 class Fonts {
@@ -57,6 +60,7 @@ class Fonts {
 
   private:
     explicit Fonts(std::string file);
+    static void release(TextTexture& text);
 
     struct CachedText {
         TextTexture texture;

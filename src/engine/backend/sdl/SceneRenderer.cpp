@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/backend/sdl/Fonts.h"
 #include "engine/core/Log.h"
@@ -53,11 +58,11 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::shared_ptr<Fonts> font
     SDL_RendererInfo info;
     SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
     std::uint32_t screen = window ? SDL_GetWindowPixelFormat(window) : std::uint32_t{SDL_PIXELFORMAT_UNKNOWN};
-    if (screen != SDL_PIXELFORMAT_UNKNOWN && SDL_BITSPERPIXEL(screen) >= 24 && renderer &&
-        SDL_GetRendererInfo(renderer, &info) == 0) {
-        if (!(info.flags & SDL_RENDERER_TARGETTEXTURE)) layerOn_ = false;
-        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
-            if (info.texture_formats[i] == screen) layerFormat_ = screen;
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
+        screenPixels_ = window && info.name && std::string_view(info.name) == "software";
+        if (screen != SDL_PIXELFORMAT_UNKNOWN && SDL_BITSPERPIXEL(screen) >= 24)
+            for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+                if (info.texture_formats[i] == screen) layerFormat_ = screen;
     }
 }
 
@@ -220,6 +225,101 @@ void SceneRenderer::drawGraphic(const Graphic& graphic, const View& view) {
     if (clipped) SDL_RenderSetClipRect(renderer_, &view.viewport);
 }
 
+namespace {
+// dst = src over dst for one row of 32-bit pixels whose alpha is the top byte, src tinted by `tint`
+// (each channel, alpha included, times tint / 255; white: as it is): each colour channel
+// (s * a + d * (255 - a)) / 255, rounded.
+void blendRow(const std::uint32_t* src, std::uint32_t* dst, int count, Color tint) {
+    const bool plain = tint == Color{255, 255, 255, 255};
+    // The tint's channels in the pixels' order (blue, green, red, alpha from the lowest byte).
+    const unsigned by[4] = {tint.b, tint.g, tint.r, tint.a};
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    const __m128i tintBy =
+        _mm_setr_epi16(static_cast<short>(by[0]), static_cast<short>(by[1]), static_cast<short>(by[2]),
+                       static_cast<short>(by[3]), static_cast<short>(by[0]), static_cast<short>(by[1]),
+                       static_cast<short>(by[2]), static_cast<short>(by[3]));
+    auto divide = [&](__m128i t) {  // (t + 128) / 255, rounded, for t up to 255 * 255
+        t = _mm_add_epi16(t, half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    auto over = [&](__m128i s, __m128i d) {  // two pixels as 16-bit channels
+        if (!plain) s = divide(_mm_mullo_epi16(s, tintBy));
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+        return divide(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
+    };
+    for (; x + 4 <= count; x += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        __m128i alpha = _mm_srli_epi32(s, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;  // wholly clear
+        if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s);  // wholly opaque
+            continue;
+        }
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        __m128i lo = over(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        __m128i hi = over(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    auto divide255 = [](unsigned t) { return (t + 128u + ((t + 128u) >> 8)) >> 8; };
+    for (; x < count; ++x) {
+        std::uint32_t sp = src[x], dp = dst[x];
+        unsigned s[4], d[4];
+        for (int k = 0; k < 4; ++k) {
+            s[k] = (sp >> (8 * k)) & 255u;
+            d[k] = (dp >> (8 * k)) & 255u;
+            if (!plain) s[k] = divide255(s[k] * by[k]);
+        }
+        std::uint32_t out = 0;
+        for (int k = 0; k < 4; ++k) out |= divide255(s[k] * s[3] + d[k] * (255u - s[3])) << (8 * k);
+        dst[x] = out;
+    }
+}
+}  // namespace
+
+bool SceneRenderer::copyToScreen(const SDL_Surface& picture, SDL_Rect dst, Color color, bool opaque) {
+    // Only where the software renderer draws into the window's own pixels: there its per-pixel
+    // blending, one pixel at a time (slower still when tinted, as text is), is most of a frame's work.
+    if (!screenPixels_ || !ownCopies_ || color.a == 0 || SDL_GetRenderTarget(renderer_) != nullptr ||
+        picture.w != dst.w || picture.h != dst.h || picture.format->BytesPerPixel != 4 ||
+        picture.format->Amask != 0xff000000u)
+        return false;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (scaleX != 1.f || scaleY != 1.f || viewport.x != 0 || viewport.y != 0) return false;
+    SDL_Surface* screen = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
+    if (!screen || SDL_MUSTLOCK(screen) || screen->format->BytesPerPixel != 4 ||
+        screen->format->Rmask != picture.format->Rmask || screen->format->Gmask != picture.format->Gmask ||
+        screen->format->Bmask != picture.format->Bmask)
+        return false;
+    SDL_Rect bounds{0, 0, screen->w, screen->h}, clip{};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return true;
+    }
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&dst, &bounds, &area)) return true;  // wholly outside: nothing to draw
+    SDL_RenderFlush(renderer_);                                 // what was drawn before goes first
+    for (int y = 0; y < area.h; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(
+                               static_cast<const std::uint8_t*>(picture.pixels) +
+                               static_cast<std::ptrdiff_t>(area.y - dst.y + y) * picture.pitch) +
+                           (area.x - dst.x);
+        auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen->pixels) +
+                                                    static_cast<std::ptrdiff_t>(area.y + y) * screen->pitch) +
+                   area.x;
+        if (opaque && color == Color{255, 255, 255, 255})
+            std::memcpy(to, from, static_cast<std::size_t>(area.w) * 4);
+        else
+            blendRow(from, to, area.w, color);
+    }
+    return true;
+}
+
 bool SceneRenderer::copyExact(const Image& image, const Rect& rect, const Affine& toWorld, const View& view) {
     const Sprite* sprite = image.sprite().get();
     if (!sprite || image.type() != ImageType::Simple || image.hasMaterialParameter("_SliderX") ||
@@ -246,6 +346,7 @@ bool SceneRenderer::copyExact(const Image& image, const Rect& rect, const Affine
     ++drawn_;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(t.texture, &mode);
+    if (t.pixels && copyToScreen(*t.pixels, dst, color, mode == SDL_BLENDMODE_NONE)) return true;
     if (mode == SDL_BLENDMODE_NONE && color.a < 255) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t.texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(t.texture, color.a);
@@ -336,6 +437,7 @@ bool SceneRenderer::copyText(const TextTexture& text, const Rect& quad, const Af
     // pixels), so text stands where it always stood.
     SDL_Rect dst{static_cast<int>(topLeft.x), static_cast<int>(topLeft.y), text.width, text.height};
     ++drawn_;
+    if (text.pixels && copyToScreen(*text.pixels, dst, color, false)) return true;
     SDL_SetTextureColorMod(text.texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(text.texture, color.a);
     SDL_RenderCopy(renderer_, text.texture, nullptr, &dst);
@@ -593,44 +695,36 @@ void SceneRenderer::fillBackground(SDL_Rect viewport, Color bg) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-bool SceneRenderer::buildLayer(std::size_t count, SDL_Rect viewport, Color bg, int outputW, int outputH) {
-    if (layer_.texture && (layer_.width != outputW || layer_.height != outputH)) {
+bool SceneRenderer::keepAsLayer(std::size_t count, SDL_Rect viewport) {
+    // The screen holds the background and the first graphics, just drawn: their pixels become the
+    // layer, so a frame drawn from it is the frame drawn in full.
+    if (layer_.texture && (layer_.width != viewport.w || layer_.height != viewport.h)) {
         SDL_DestroyTexture(layer_.texture);
         layer_.texture = nullptr;
     }
     if (!layer_.texture) {
         layer_.texture =
-            SDL_CreateTexture(renderer_, layerFormat_, SDL_TEXTUREACCESS_TARGET, outputW, outputH);
+            SDL_CreateTexture(renderer_, layerFormat_, SDL_TEXTUREACCESS_STATIC, viewport.w, viewport.h);
         if (!layer_.texture) {
-            logWarn(fmt::format("no backdrop layer of {} x {}, every frame is drawn in full: {}", outputW,
-                                outputH, SDL_GetError()));
+            logWarn(fmt::format("no backdrop layer of {} x {}, every frame is drawn in full: {}", viewport.w,
+                                viewport.h, SDL_GetError()));
             layerOn_ = false;
             return false;
         }
         SDL_SetTextureBlendMode(layer_.texture, SDL_BLENDMODE_NONE);
-        layer_.width = outputW;
-        layer_.height = outputH;
+        layer_.width = viewport.w;
+        layer_.height = viewport.h;
     }
-    SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, layer_.texture) != 0) {
-        logWarn(fmt::format("the backdrop layer cannot be drawn, every frame is drawn in full: {}",
+    int pitch = viewport.w * SDL_BYTESPERPIXEL(layerFormat_);
+    snapshot_.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(viewport.h));
+    if (SDL_RenderReadPixels(renderer_, &viewport, layerFormat_, snapshot_.data(), pitch) != 0 ||
+        SDL_UpdateTexture(layer_.texture, nullptr, snapshot_.data(), pitch) != 0) {
+        logWarn(fmt::format("the backdrop layer cannot be kept, every frame is drawn in full: {}",
                             SDL_GetError()));
         forgetLayer();
         layerOn_ = false;
         return false;
     }
-    fillBackground(viewport, bg);
-    SDL_RenderSetClipRect(renderer_, &viewport);
-    layer_.id = ++layerIds_;
-    textures_.beginLayer(layer_.id);
-    if (fonts_) fonts_->beginLayer(layer_.id);
-    std::uint64_t provisional = textures_.provisionalDraws();
-    drawItems(0, count - 1);  // item 0 is the background fill
-    layer_.final = textures_.provisionalDraws() == provisional;
-    textures_.endLayer();
-    if (fonts_) fonts_->endLayer();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderTarget(renderer_, screen);
     layer_.items = count;
     layer_.signatures.ends.assign(current_.ends.begin(), current_.ends.begin() + static_cast<long>(count));
     layer_.signatures.bytes.assign(current_.bytes.begin(),
@@ -679,18 +773,16 @@ void SceneRenderer::drawFrame(Scene& scene, SDL_Rect viewport) {
     };
 
     std::size_t kept = 0;
-    if (layerOn_ && layer_.texture && layer_.final && layer_.items > 1 && layer_.width == outputW &&
-        layer_.height == outputH && current_.commonPrefix(layer_.signatures, layer_.items) == layer_.items)
+    if (layerOn_ && layer_.texture && layer_.final && layer_.items > 1 && layer_.width == viewport.w &&
+        layer_.height == viewport.h && current_.commonPrefix(layer_.signatures, layer_.items) == layer_.items)
         kept = layer_.items;
+    std::size_t build = 0;
     if (layerOn_) {
         // A dropped layer is made again from what stayed the same since the last frame; a standing
         // one grows only over graphics that stayed the same for longer, so one that changes every
         // other frame does not have it made every frame.
         std::size_t steady = kept ? steadyFor(kSteadyToGrow) : steadyFor(1);
-        if (steady > 1 && steady > kept && buildLayer(steady, viewport, bg, outputW, outputH)) {
-            kept = steady;
-            layerRebuilt_ = true;
-        }
+        if (steady > 1 && steady > kept) build = steady;
     }
 
     // The letterbox bars are black.
@@ -703,16 +795,35 @@ void SceneRenderer::drawFrame(Scene& scene, SDL_Rect viewport) {
     for (const SDL_Rect& bar : bars)
         if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (kept) {
-        SDL_RenderCopy(renderer_, layer_.texture, &viewport, &viewport);
-        layered_ = static_cast<int>(kept - 1);
+    std::size_t from = 0;  // the first graphic still to draw
+    if (kept && !build) {
+        SDL_RenderCopy(renderer_, layer_.texture, nullptr, &viewport);
+        from = kept - 1;
     } else {
         fillBackground(viewport, bg);
     }
     // The letterbox bars stay black: figures walking in from beyond the design's edges are cut at them.
     SDL_RenderSetClipRect(renderer_, &viewport);
-    drawItems(kept ? kept - 1 : 0, items_.size());
+    if (build) {
+        std::uint64_t id = layerIds_ + 1;
+        textures_.beginLayer(id);
+        if (fonts_) fonts_->beginLayer(id);
+        std::uint64_t provisional = textures_.provisionalDraws();
+        drawItems(0, build - 1);  // item 0 is the background fill
+        textures_.endLayer();
+        if (fonts_) fonts_->endLayer();
+        from = build - 1;
+        kept = 0;
+        if (keepAsLayer(build, viewport)) {
+            layer_.id = ++layerIds_;
+            layer_.final = textures_.provisionalDraws() == provisional;
+            kept = build;
+            layerRebuilt_ = true;
+        }
+    }
+    drawItems(from, items_.size());
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (kept) layered_ = static_cast<int>(kept - 1);
     std::uint64_t keep = kept ? layer_.id : 0;
     textures_.keepLayer(keep);
     textures_.endFrame();

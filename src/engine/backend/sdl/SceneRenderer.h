@@ -10,11 +10,12 @@
 //
 // The backdrop layer: what the screen draws first and has not changed since the last frame (the
 // camera's background, the market's ground, street, stalls and fields, up to the first picture that
-// moved or changed) is kept as one picture and copied to the screen in one opaque copy; only what
-// follows it is drawn again. Every frame each graphic's drawing state (picture, place, size, colour,
-// clip, text, camera) is compared with the layer's: a change anywhere in the layer (a shelf restocked,
-// a crop grown, a page fading in under something, a resize) drops it and the frame is drawn in full;
-// a layer is (re)made once a longer run of the frame's first graphics stayed the same for two frames.
+// moved or changed) is kept as one picture, the screen's own pixels once they are drawn, and copied
+// to the screen in one opaque copy; only what follows it is drawn again. Every frame each graphic's drawing
+// state (picture, place, size, colour, clip, text, camera) is compared with the layer's: a change anywhere in
+// the layer (a shelf restocked, a crop grown, a page fading in under something, a resize) drops it and the
+// frame is drawn in full; a layer is (re)made once a longer run of the frame's first graphics stayed the same
+// for two frames.
 #include <SDL2/SDL.h>
 
 #include <map>
@@ -63,12 +64,16 @@ class SceneRenderer {
     Fonts* fonts() const { return fonts_.get(); }
     // Graphics drawn in the last frame (for benchmarks and tests).
     int drawnGraphics() const { return drawn_; }
-    // Graphics the last frame took from the backdrop layer instead of drawing them (0: no layer
-    // used), and whether it made that layer anew.
+    // Graphics of the last frame in the backdrop layer (taken from it, or drawn and kept in it; 0: no
+    // layer), and whether that frame made the layer anew.
     int layeredGraphics() const { return layered_; }
     bool layerRebuilt() const { return layerRebuilt_; }
     // The backdrop layer is on by default; off, every frame draws everything.
     void setBackdropLayer(bool on);
+    // On the software renderer, exact-size pictures and text are blended into the window's pixels by
+    // the renderer itself (four pixels at a time) instead of by SDL; on by default, off for
+    // comparing the two.
+    void setOwnCopies(bool on) { ownCopies_ = on; }
     // Drops the layer (its pixels are gone when the renderer lost its targets).
     void forgetLayer();
 
@@ -108,8 +113,12 @@ class SceneRenderer {
     void describe(const Item& item);
     void drawItems(std::size_t from, std::size_t to);
     void fillBackground(SDL_Rect viewport, Color bg);
-    // Draws the first `count` items (with the background) into the layer; false when it cannot.
-    bool buildLayer(std::size_t count, SDL_Rect viewport, Color bg, int outputW, int outputH);
+    // Keeps the viewport's pixels, the background and the first `count` items just drawn, as the
+    // layer; false when it cannot.
+    bool keepAsLayer(std::size_t count, SDL_Rect viewport);
+    // Copies an exact-size picture's pixels straight into the window's, blending as the renderer
+    // would; false when this renderer or this picture needs the renderer's own copy.
+    bool copyToScreen(const SDL_Surface& picture, SDL_Rect dst, Color color, bool opaque);
     void renderTargets(Scene& scene, SDL_Rect screen);
     void drawWorld(Scene& scene, const View& view);
     void drawCanvases(Scene& scene, const View& view, const Camera* onlyCamera, bool all);
@@ -143,6 +152,9 @@ class SceneRenderer {
     std::vector<int> ages_;  // frames each item has looked the same
     Layer layer_;
     std::uint32_t layerFormat_ = 0;
+    std::vector<std::uint8_t> snapshot_;
+    bool screenPixels_ = false;  // the software renderer, drawing into the window's own pixels
+    bool ownCopies_ = true;
     std::uint64_t layerIds_ = 0;
     bool layerOn_ = true;
     int layered_ = 0;

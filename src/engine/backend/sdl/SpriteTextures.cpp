@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/asset/Assets.h"
 #include "engine/core/Log.h"
@@ -70,7 +71,11 @@ std::uint32_t SpriteTextures::screenFormat(SDL_Renderer* renderer) {
 }
 
 SpriteTextures::SpriteTextures(SDL_Renderer* renderer)
-    : renderer_(renderer), pictures_(std::make_shared<PictureCache>()), format_(screenFormat(renderer)) {}
+    : renderer_(renderer), pictures_(std::make_shared<PictureCache>()), format_(screenFormat(renderer)) {
+    SDL_RendererInfo info;
+    software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                std::string_view(info.name) == "software";
+}
 
 void SpriteTextures::setPictureCache(std::shared_ptr<PictureCache> pictures) {
     if (pictures) pictures_ = std::move(pictures);
@@ -81,8 +86,7 @@ SpriteTextures::~SpriteTextures() {
 }
 
 void SpriteTextures::clear() {
-    for (auto& [key, entry] : entries_)
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : entries_) release(entry);
     entries_.clear();
 }
 
@@ -129,7 +133,7 @@ SpriteTexture SpriteTextures::get(const Sprite& sprite, float pixelsPerUnit) {
         entry = &found->second;
     else {
         if (found != entries_.end()) {
-            if (found->second.texture) SDL_DestroyTexture(found->second.texture);
+            release(found->second);
             entries_.erase(found);
         }
         entry = load(key, sprite, scale, whole);
@@ -188,14 +192,22 @@ SpriteTexture SpriteTextures::exact(const Sprite& sprite, int width, int height,
             return out;
         }
         mirror(surface, flipX, flipY);
-        entry = upload(key, sprite, surface);
+        entry = upload(key, sprite, surface, software_);
     }
     touch(*entry);
     if (!entry->texture) return out;
     out.texture = entry->texture;
+    out.pixels = entry->pixels;
     out.width = entry->width;
     out.height = entry->height;
     return out;
+}
+
+void SpriteTextures::release(Entry& entry) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    if (entry.pixels) SDL_FreeSurface(entry.pixels);
+    entry.texture = nullptr;
+    entry.pixels = nullptr;
 }
 
 void SpriteTextures::touch(Entry& entry) {
@@ -218,11 +230,11 @@ SpriteTextures::Entry* SpriteTextures::load(const std::string& key, const Sprite
     } else {
         surface = IMG_Load(sprite.file.c_str());
     }
-    return upload(key, sprite, surface);
+    return upload(key, sprite, surface, false);
 }
 
 SpriteTextures::Entry* SpriteTextures::upload(const std::string& key, const Sprite& sprite,
-                                              SDL_Surface* surface) {
+                                              SDL_Surface* surface, bool keepPixels) {
     Entry entry;
     if (surface && sprite.file.ends_with(".svg")) rasterised_[sprite.file] = true;
     if (surface && surface->format->format != format_) {
@@ -237,7 +249,10 @@ SpriteTextures::Entry* SpriteTextures::upload(const std::string& key, const Spri
         entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         entry.width = surface->w;
         entry.height = surface->h;
-        SDL_FreeSurface(surface);
+        if (keepPixels && entry.texture && surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface))
+            entry.pixels = surface;
+        else
+            SDL_FreeSurface(surface);
         if (entry.texture) {
             // Opaque pictures (the market background) are copied without blending, which the software
             // renderer does several times faster; the renderer blends them again when faded.
@@ -263,7 +278,7 @@ void SpriteTextures::endFrame(int idleFrames) {
                      (kept_ == 0 || it->second.layer != kept_);
         bool orphan = it->first.starts_with("bitmap:") && it->second.bitmap.expired();
         if (stale || orphan) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            release(it->second);
             it = entries_.erase(it);
         } else {
             ++it;

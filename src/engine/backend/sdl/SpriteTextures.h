@@ -24,6 +24,9 @@ struct SpriteTexture {
     // The sprite's part of the texture, 0..1, top-left to bottom-right.
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     int width = 0, height = 0;  // texture pixels
+    // The texture's pixels in memory, in format(), for the software renderer's own copies: kept for
+    // exact-size pictures when the renderer is the software one; nullptr otherwise.
+    SDL_Surface* pixels = nullptr;
 };
 
 class SpriteTextures {
@@ -71,12 +74,14 @@ class SpriteTextures {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
+        SDL_Surface* pixels = nullptr;
         std::uint64_t layer = 0;                    // the cached layer it was last drawn into
         std::weak_ptr<const struct Bitmap> bitmap;  // for run-time pictures: the pixels it was made of
     };
     void touch(Entry& entry);
     Entry* load(const std::string& key, const Sprite& sprite, float scale, Vec2 fileSize);
-    Entry* upload(const std::string& key, const Sprite& sprite, SDL_Surface* surface);
+    Entry* upload(const std::string& key, const Sprite& sprite, SDL_Surface* surface, bool keepPixels);
+    static void release(Entry& entry);
     Vec2 fileSize(const std::string& file);
 
     SDL_Renderer* renderer_;
@@ -94,6 +99,7 @@ class SpriteTextures {
     std::map<std::string, Pending> pendingExact_;
     std::map<std::string, bool> rasterised_;  // SVG files rasterised at least once
     std::uint32_t format_ = 0;
+    bool software_ = false;
     std::uint64_t frame_ = 0;
     std::uint64_t marking_ = 0, kept_ = 0;
     std::uint64_t provisional_ = 0;
