@@ -226,13 +226,11 @@ void SceneRenderer::drawGraphic(const Graphic& graphic, const View& view) {
 }
 
 namespace {
-// dst = src over dst for one row of 32-bit pixels whose alpha is the top byte, src tinted by `tint`
-// (each channel, alpha included, times tint / 255; white: as it is): each colour channel
-// (s * a + d * (255 - a)) / 255, rounded.
-void blendRow(const std::uint32_t* src, std::uint32_t* dst, int count, Color tint) {
-    const bool plain = tint == Color{255, 255, 255, 255};
-    // The tint's channels in the pixels' order (blue, green, red, alpha from the lowest byte).
-    const unsigned by[4] = {tint.b, tint.g, tint.r, tint.a};
+// dst = src over dst for one row of 32-bit pixels whose alpha is the top byte, src tinted by `by`
+// (the tint's channels in the pixels' byte order, lowest first; each channel, alpha included, times
+// by / 255; all 255: as it is): each colour channel (s * a + d * (255 - a)) / 255, rounded.
+void blendRow(const std::uint32_t* src, std::uint32_t* dst, int count, const unsigned (&by)[4]) {
+    const bool plain = by[0] == 255 && by[1] == 255 && by[2] == 255 && by[3] == 255;
     int x = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
@@ -304,6 +302,10 @@ bool SceneRenderer::copyToScreen(const SDL_Surface& picture, SDL_Rect dst, Color
     SDL_Rect area;
     if (!SDL_IntersectRect(&dst, &bounds, &area)) return true;  // wholly outside: nothing to draw
     SDL_RenderFlush(renderer_);                                 // what was drawn before goes first
+    unsigned tint[4] = {255, 255, 255, color.a};
+    tint[(picture.format->Rshift / 8) & 3] = color.r;
+    tint[(picture.format->Gshift / 8) & 3] = color.g;
+    tint[(picture.format->Bshift / 8) & 3] = color.b;
     for (int y = 0; y < area.h; ++y) {
         const auto* from = reinterpret_cast<const std::uint32_t*>(
                                static_cast<const std::uint8_t*>(picture.pixels) +
@@ -315,7 +317,7 @@ bool SceneRenderer::copyToScreen(const SDL_Surface& picture, SDL_Rect dst, Color
         if (opaque && color == Color{255, 255, 255, 255})
             std::memcpy(to, from, static_cast<std::size_t>(area.w) * 4);
         else
-            blendRow(from, to, area.w, color);
+            blendRow(from, to, area.w, tint);
     }
     return true;
 }
