@@ -718,9 +718,11 @@ bool SceneRenderer::keepAsLayer(std::size_t count, SDL_Rect viewport) {
         layer_.height = viewport.h;
     }
     int pitch = viewport.w * SDL_BYTESPERPIXEL(layerFormat_);
-    snapshot_.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(viewport.h));
-    if (SDL_RenderReadPixels(renderer_, &viewport, layerFormat_, snapshot_.data(), pitch) != 0 ||
-        SDL_UpdateTexture(layer_.texture, nullptr, snapshot_.data(), pitch) != 0) {
+    // Rebuilds are rare: the screen-sized copy is not kept between them.
+    std::vector<std::uint8_t> snapshot(static_cast<std::size_t>(pitch) *
+                                       static_cast<std::size_t>(viewport.h));
+    if (SDL_RenderReadPixels(renderer_, &viewport, layerFormat_, snapshot.data(), pitch) != 0 ||
+        SDL_UpdateTexture(layer_.texture, nullptr, snapshot.data(), pitch) != 0) {
         logWarn(fmt::format("the backdrop layer cannot be kept, every frame is drawn in full: {}",
                             SDL_GetError()));
         forgetLayer();

@@ -152,7 +152,6 @@ class SceneRenderer {
     std::vector<int> ages_;  // frames each item has looked the same
     Layer layer_;
     std::uint32_t layerFormat_ = 0;
-    std::vector<std::uint8_t> snapshot_;
     bool screenPixels_ = false;  // the software renderer, drawing into the window's own pixels
     bool ownCopies_ = true;
     std::uint64_t layerIds_ = 0;
