@@ -34,21 +34,31 @@ void PropHandler::updateSingleShelf(int index, bool unlocked) {
         market_ui::setActive(drawing, false);
     }
     if (!unlocked) return;
-    engine::Ref<PropHandler> self(this);
-    MarketServer::current().shelfRefresh([self, index](protocol::GamePartInfoPtr data, int) {
-        PropHandler* handler = self.get();
-        protocol::GameInfos* state = market_ui::gameInfos();
-        if (!handler || !data || data->shelf.empty() || !state) return;
-        handler->applyShelves(data->shelf);
-        if (engine::Node* shelf = shelfDrawing(handler->shelfTagTrans, index))
-            if (auto* drawn = shelf->getComponent<ShelfHandler>())
-                drawn->refreshData(GameInfosOps::getUsingFacility(*state, Global::gameConfig, index + 13));
-    });
+    // A shelf just unlocked: its stock comes with the refresh.
+    lookAtShelves();
     playUnlockEffect({drawing->ref()});
 }
 
-void PropHandler::applyShelves(const std::vector<protocol::ShelfStatuPtr>& shelves) {
-    if (protocol::GameInfos* infos = market_ui::gameInfos()) GameInfosOps::refreshAllShelf(*infos, &shelves);
+void PropHandler::lookAtShelves() {
+    engine::Ref<PropHandler> self(this);
+    const ShelfLedger::Ticket ticket = shelfLedger.ask();
+    MarketServer::current().shelfRefresh([self, ticket](protocol::GamePartInfoPtr data, int) {
+        PropHandler* handler = self.get();
+        if (!handler) return;
+        handler->applyShelves(ticket, data ? data->shelf : std::vector<protocol::ShelfStatuPtr>{});
+        if (data && !data->shelf.empty()) handler->refreshShelves();
+    });
+}
+
+void PropHandler::applyShelves(const ShelfLedger::Ticket& ticket,
+                               std::vector<protocol::ShelfStatuPtr> shelves) {
+    protocol::GameInfos* infos = market_ui::gameInfos();
+    const bool lookAgain =
+        shelfLedger.settle(ticket, shelves, infos ? infos->shelf : std::vector<protocol::ShelfStatuPtr>{});
+    if (infos && !shelves.empty()) GameInfosOps::refreshAllShelf(*infos, &shelves);
+    // Some answer could not speak for a slot and the stall may show it otherwise than the server has it;
+    // with no pick on its way any more, one look settles it.
+    if (lookAgain) lookAtShelves();
 }
 
 void PropHandler::pickCropsFromShelf(const protocol::ShelfCropPtr& shelfCrop,
@@ -63,20 +73,23 @@ void PropHandler::pickCropsFromShelf(const protocol::ShelfCropPtr& shelfCrop,
     engine::Ref<PropHandler> self(this);
     const int shelfNum = shelfCrop->shelfNum;
     const int cropNum = shelfCrop->cropNum;
-    // The crop is in the role's hands now. Until the server answers with the slot restocked, the slot
-    // counts as empty, so no other role is sent to a crop that is already gone.
+    // The crop is in the role's hands now. Until the server answers this pick, the slot counts as empty
+    // (the ledger keeps it so against answers written before the pick ran), so no other role is sent to
+    // a crop that is already gone.
     shelfCrop->cropNum = -1;
     shelfCrop->dispatched = false;
+    const ShelfLedger::Ticket ticket = shelfLedger.empty(shelfNum, shelfCrop->posInShelf);
     MarketServer::current().shelfPick(
         eventType, shelfNum, cropNum, MarketHooks::instance().uid(), shelfCrop->posInShelf,
-        [self, shelfNum, resultAction](protocol::GamePartInfoPtr data, int) {
+        [self, shelfNum, ticket, resultAction](protocol::GamePartInfoPtr data, int) {
             PropHandler* handler = self.get();
+            if (handler)
+                handler->applyShelves(ticket, data ? data->shelf : std::vector<protocol::ShelfStatuPtr>{});
             if (!handler || !data || data->shelf.empty() || !market_ui::gameInfos()) {
                 if (resultAction) resultAction(false);
                 return;
             }
             // Balances in a pick answer are not shown; the payment brings them.
-            handler->applyShelves(data->shelf);
             handler->updateSingleShelf(shelfNum, false);
             if (Global* global = Global::instance()) global->playAudio(GameAudioType::pick);
             if (resultAction) resultAction(true);
