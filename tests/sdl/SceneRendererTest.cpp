@@ -215,6 +215,41 @@ TEST(SceneRenderer, OverlayHoleShowsThePageOnlyInsideIt) {
     }
 }
 
+TEST(SceneRenderer, OverlayAroundAHoleLeavesNoGapBetweenItsPieces) {
+    // The dimming around a rectangular hole is drawn in pieces; where their edges fall between
+    // pixels, no row or column of the screen may stay undimmed.
+    const Vec2 centres[] = {{100.3f, 21.7f}, {-40.55f, -200.45f}, {12.9f, 310.1f}, {0.5f, 0.5f}};
+    const Vec2 halves[] = {{50.4f, 80.6f}, {33.3f, 17.7f}, {91.85f, 46.15f}, {10.5f, 10.5f}};
+    for (std::size_t i = 0; i < std::size(centres); ++i) {
+        SCOPED_TRACE(i);
+        sdltest::SdlStage stage;
+        whiteBackground(stage);
+        engine::Node* maskNode = stage.engine().scene().createNode("GuideMask", stage.canvas());
+        engine::RectLayout stretch;
+        stretch.anchorMin = {0, 0};
+        stretch.anchorMax = {1, 1};
+        stretch.sizeDelta = {0, 0};
+        maskNode->setRectLayout(stretch);
+        auto* mask = maskNode->addComponent<engine::Image>();
+        mask->setColor(color(kBlack));
+        mask->setMaterialVector("_Center", {centres[i].x, centres[i].y, 0, 0});
+        mask->setMaterialFloat("_SliderX", halves[i].x);
+        mask->setMaterialFloat("_SliderY", halves[i].y);
+        engine::Bitmap frame = stage.frame();
+        // The hole in pixels, widened by one on each side for the edges' rounding.
+        const Px low = at({centres[i].x - halves[i].x, centres[i].y - halves[i].y});
+        const Px high = at({centres[i].x + halves[i].x, centres[i].y + halves[i].y});
+        int uncovered = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const bool nearHole = x >= low.x - 1 && x <= high.x + 1 && y >= high.y - 1 && y <= low.y + 1;
+                if (!nearHole && !sdltest::near(sdltest::pixel(frame, x, y), kBlack)) ++uncovered;
+            }
+        EXPECT_EQ(uncovered, 0);
+        EXPECT_TRUE(sdltest::near(pixelAt(frame, centres[i]), kWhite));
+    }
+}
+
 TEST(SceneRenderer, LabelMetricsMatchWhatIsDrawn) {
     sdltest::SdlStage stage;
     whiteBackground(stage);

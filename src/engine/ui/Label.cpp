@@ -1,6 +1,7 @@
 #include "engine/ui/Label.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/ui/GraphicReflect.h"
@@ -91,6 +92,16 @@ TextLine makeLine(const std::vector<Glyph>& glyphs, std::size_t begin, std::size
     return line;
 }
 
+// As Chinese typesetting has it, closing punctuation never begins a line and opening punctuation never
+// ends one: a break there moves on to the character before.
+bool closesText(char32_t cp) {
+    return std::u32string_view(U"，。！？、；：）」』》〉】”’…—·,.!?;:)]%").find(cp) !=
+           std::u32string_view::npos;
+}
+bool opensText(char32_t cp) {
+    return std::u32string_view(U"（「『《〈【“‘([").find(cp) != std::u32string_view::npos;
+}
+
 }  // namespace
 
 std::vector<TextLine> Label::layoutLines(float maxWidth, float scale) const {
@@ -124,6 +135,10 @@ std::vector<TextLine> Label::measureLines(float maxWidth, float scale) const {
             glyphs.push_back({cp, r, size.x, size.y});
         }
 
+    // Whether a line may end just before glyph `j`.
+    auto mayBreakBefore = [&glyphs](std::size_t j) {
+        return j >= glyphs.size() || (!closesText(glyphs[j].cp) && (j == 0 || !opensText(glyphs[j - 1].cp)));
+    };
     std::vector<TextLine> lines;
     std::size_t lineStart = 0;
     float width = 0;
@@ -137,7 +152,7 @@ std::vector<TextLine> Label::measureLines(float maxWidth, float scale) const {
             breakAt = 0;
             continue;
         }
-        if (wrapping && i > lineStart && Utf8::isWide(g.cp)) breakAt = i;
+        if (wrapping && i > lineStart && Utf8::isWide(g.cp) && mayBreakBefore(i)) breakAt = i;
         if (wrapping && i > lineStart && width + g.width > maxWidth && g.cp != U' ') {
             std::size_t end = breakAt > lineStart ? breakAt : i;
             lines.push_back(makeLine(glyphs, lineStart, end, runs, scale, emptyHeight, true));
@@ -148,7 +163,7 @@ std::vector<TextLine> Label::measureLines(float maxWidth, float scale) const {
             breakAt = 0;
         }
         width += g.width;
-        if (g.cp == U' ' || Utf8::isWide(g.cp)) breakAt = i + 1;
+        if ((g.cp == U' ' || Utf8::isWide(g.cp)) && mayBreakBefore(i + 1)) breakAt = i + 1;
     }
     lines.push_back(makeLine(glyphs, lineStart, glyphs.size(), runs, scale, emptyHeight, false));
     return lines;

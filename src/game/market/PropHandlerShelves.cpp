@@ -57,7 +57,7 @@ void PropHandler::applyShelves(const ShelfLedger::Ticket& ticket,
         shelfLedger.settle(ticket, shelves, infos ? infos->shelf : std::vector<protocol::ShelfStatuPtr>{});
     if (infos && !shelves.empty()) GameInfosOps::refreshAllShelf(*infos, &shelves);
     // Some answer could not speak for a slot and the stall may show it otherwise than the server has it;
-    // with no pick on its way any more, one look settles it.
+    // with nothing that empties a slot on its way any more, one look settles it.
     if (lookAgain) lookAtShelves();
 }
 
@@ -78,6 +78,17 @@ void PropHandler::pickCropsFromShelf(const protocol::ShelfCropPtr& shelfCrop,
     // a crop that is already gone.
     shelfCrop->cropNum = -1;
     shelfCrop->dispatched = false;
+    if (protocol::GameInfos* infos = market_ui::gameInfos()) {
+        // The stall's own record of the slot, should the role hold an older one.
+        const auto shelf = static_cast<std::size_t>(shelfNum);
+        const auto slot = static_cast<std::size_t>(shelfCrop->posInShelf);
+        if (shelf < infos->shelf.size() && infos->shelf[shelf] &&
+            slot < infos->shelf[shelf]->shelfCrops.size())
+            if (const protocol::ShelfCropPtr& record = infos->shelf[shelf]->shelfCrops[slot]) {
+                record->cropNum = -1;
+                record->dispatched = false;
+            }
+    }
     const ShelfLedger::Ticket ticket = shelfLedger.empty(shelfNum, shelfCrop->posInShelf);
     MarketServer::current().shelfPick(
         eventType, shelfNum, cropNum, MarketHooks::instance().uid(), shelfCrop->posInShelf,

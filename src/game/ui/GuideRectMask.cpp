@@ -20,8 +20,9 @@ namespace game {
 namespace {
 
 // Where the text box stands during the first red packet (design units from the screen's middle): its
-// bubble starts below the dialog's lower edge.
-constexpr float kRedpacketBoxY = -455;
+// bubble and the figure beside it start below the dialog's lower edge, and the figure's feet stay
+// inside the design area.
+constexpr float kRedpacketBoxY = -545;
 
 }  // namespace
 

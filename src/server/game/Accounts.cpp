@@ -105,10 +105,10 @@ Accounts::Login Accounts::refresh(Storage& storage, const Params& params, std::i
     const auto& dev = options_.devToken;
     if (options_.localMode && !dev.empty() && token.size() == dev.size() &&
         CRYPTO_memcmp(token.data(), dev.data(), dev.size()) == 0)
-        // Until the advertising is in place the developer plays as a normal player, and until the
-        // tutorial is, without one: a first login makes the client keep the tutorial's rules (crops of one
-        // second, one crop per customer) until the tutorial ends them, which nothing would. Both are only
-        // chosen at creation, so a stored developer keeps whatever it was switched to.
+        // The developer starts as a normal player past the tutorial, so a desktop session plays the
+        // market at once; the developer switches change its role and replay the tutorial (which puts
+        // the server's tutorial rules back). Both are only chosen at creation, so a stored developer
+        // keeps whatever it was switched to.
         return loginAs(storage, "dev:developer", nowMs, NewPlayer{protocol::UserType::normal, false});
     const auto mid = authenticate(storage, token, nowMs);
     if (!mid) throw ApiError(ErrorCode::TokenInvalid, "unknown or expired token", "登录失效，请重新登录");

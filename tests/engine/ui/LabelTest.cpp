@@ -98,6 +98,11 @@ TEST_F(LabelTest, WrapsAtTheRectWidthPreferringSpacesAndWideCharacters) {
         {"ab一二三", 50, {"ab一", "二三"}},
         {"a\n\nb", 100, {"a", "", "b"}},
         {"x", 1, {"x"}},  // a character wider than the box still gets a line
+        // Punctuation: a closing mark takes the character before it to the next line, an opening one
+        // goes down with the character after it.
+        {"一二三四五，六七", 100, {"一二三四", "五，六七"}},
+        {"一二三四。", 80, {"一二三", "四。"}},
+        {"一二三四《五》", 100, {"一二三四", "《五》"}},
     };
     Label* label = makeLabel("", 20);
     for (const auto& c : cases) {

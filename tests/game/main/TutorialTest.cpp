@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/audio/Audio.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
@@ -7,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/frame/Global.h"
+#include "game/frame/MediaManager.h"
 #include "game/main/MainScreenFixture.h"
 #include "game/market/MarketUi.h"
 #include "game/market/PropHandler.h"
@@ -212,13 +216,17 @@ TEST(Tutorial, TheFirstPaymentPaysThe03TierOnlyInFrontOfAFirstTierAboveOne) {
             ASSERT_NE(t.app.node("GameMain/MainCanvas/AlertFirstRedpacket"), nullptr);
             EXPECT_EQ(t.mask()->posType, GuidePosType::firstRedpacket) << "the dialog moves the tutorial";
             EXPECT_EQ(t.mask()->target(), t.app.node("GameMain/MainCanvas/AlertFirstRedpacket/Panel/Take"));
-            // The text stands below the dialog: the amount just won and the button stay in view.
-            const engine::Rect text =
-                Tutorial::screenRect(*t.app.node("TopCanvas/GuideMask/Container/Bubble"));
+            // The text and its figure stand below the dialog: the amount just won and the button
+            // stay in view, and the dialog's frame is not cut by the figure.
             const engine::Rect panel =
                 Tutorial::screenRect(*t.app.node("GameMain/MainCanvas/AlertFirstRedpacket/Panel"));
-            EXPECT_LE(text.y + text.height, panel.y + 1)
-                << "text top " << text.y + text.height << ", dialog bottom " << panel.y;
+            for (const char* part : {"Bubble", "SaleRole"}) {
+                const engine::Rect box =
+                    Tutorial::screenRect(*t.app.node(std::string("TopCanvas/GuideMask/Container/") + part));
+                EXPECT_LE(box.y + box.height, panel.y + 1)
+                    << part << " top " << box.y + box.height << ", dialog bottom " << panel.y;
+                EXPECT_GE(box.y, 0) << part << " stays on the screen";
+            }
             // Escape does not close the dialog the step points into: it is left through its button.
             t.app.pressBack();
             t.app.frames(2);
@@ -249,4 +257,48 @@ TEST(Tutorial, TheLastStepsEndTheTutorialOnlyThroughTheOverlaysTap) {
     EXPECT_EQ(t.app.node("TopCanvas/GuideMask"), nullptr);
     EXPECT_EQ(t.app.node("LoginBGTexture"), nullptr);
     EXPECT_EQ(t.app.node("TopCanvas/AlertSetting"), nullptr) << "the ending tap opened nothing below";
+}
+
+TEST(Tutorial, EachStepSpeaksItsOwnHint) {
+    Tutorial t;
+    game::MediaManager& media = *Global::instance()->mediaManagerComponent();
+    // The clips the two effect sources hold and play now.
+    auto speaking = [&media] {
+        std::vector<std::string> names;
+        for (engine::AudioSource* source : {media.effectAudio.get(), media.effectAudio2.get()})
+            if (source && source->clip() && source->isPlaying()) names.push_back(source->clip()->name);
+        return names;
+    };
+    auto contains = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (const std::string& name : speaking())
+        EXPECT_EQ(name.rfind("guide", 0), std::string::npos) << "the welcome is not spoken: " << name;
+    const struct {
+        GuidePosType step;
+        const char* sound;  // none: the step is silent
+    } steps[] = {
+        {GuidePosType::plating, "guidePlanting"},
+        {GuidePosType::riped, "guideRiped"},
+        {GuidePosType::shelf, "guideHarvest"},
+        {GuidePosType::street, "guideCustomer2"},
+        {GuidePosType::unlockGuide, "guideUnlock"},
+        {GuidePosType::unlockAlert, nullptr},
+        {GuidePosType::pay, "guidePay"},
+        {GuidePosType::firstRedpacket, "guideRedpacket"},
+        {GuidePosType::callCustomer, "guideCall"},
+        {GuidePosType::callMoreCustomer, "guideContinueCall"},
+        {GuidePosType::over, "guideCustomer1"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(static_cast<int>(s.step));
+        t.app.advance(12);  // the hint before has been spoken to its end
+        ASSERT_TRUE(speaking().empty());
+        t.screen()->switchHollowoutTarget(s.step, nullptr);
+        const auto now = speaking();
+        if (s.sound)
+            EXPECT_TRUE(contains(now, s.sound)) << (now.empty() ? "silence" : now.front());
+        else
+            EXPECT_TRUE(now.empty()) << now.front();
+    }
 }

@@ -223,6 +223,37 @@ TEST(RoleWalk, AnAnswerWrittenBeforeAPickAndArrivingAfterItPutsNoCropBack) {
     EXPECT_EQ(m.server().count("shelfRefresh"), 2u) << "no further look while answers agree";
 }
 
+TEST(RoleWalk, AnAnswerOlderThanAPickDoesNotOfferTheTakenCropAgain) {
+    // Requests go out side by side, so the answer to one sent before a pick may arrive after it and
+    // still show the picked crop on its slot.
+    for (const bool restocked : {false, true}) {
+        SCOPED_TRACE(restocked ? "the pick's answer restocks the slot" : "the pick's answer empties it");
+        MarketFixture m;
+        quiet(m);
+        m.setShelf(0, {-1, 2, -1, -1, -1, -1, -1, -1});
+        m.config().customer = {1, 1, 2, 1};
+        m.open();
+        const auto before = m.shelfAnswerWithout(0, 7);  // the server's contents before the pick
+        const game::ShelfLedger::Ticket sentBefore = m.prop().shelfLedger.ask();
+        m.prop().callCustomer(RoleType::customer, true);
+        ASSERT_TRUE(runUntil(m, [&] { return m.server().count("shelfPick") == 1; }));
+        m.prop().applyShelves(sentBefore, before->shelf);
+        EXPECT_LT(m.infos().shelf[0]->shelfCrops[1]->cropNum, 0) << "the crop is in the first one's hands";
+
+        // A second customer finds nothing to pick: it is not sent to the slot the server has emptied.
+        m.prop().callCustomer(RoleType::customer, true);
+        m.advance(15);
+        EXPECT_EQ(m.server().count("shelfPick"), 1u);
+
+        // The pick's own answer tells what lies there now, and that is offered again.
+        m.server().answer("shelfPick", restocked ? before : m.shelfAnswerWithout(0, 1));  // crop 2 again
+        EXPECT_EQ(m.infos().shelf[0]->shelfCrops[1]->cropNum, restocked ? 2 : -1);
+        m.prop().callCustomer(RoleType::customer, true);
+        m.advance(15);
+        EXPECT_EQ(m.server().count("shelfPick"), restocked ? 2u : 1u);
+    }
+}
+
 TEST(RoleWalk, TwoSlotsSharingAStandingSpotArePickedWithoutWalkingBetween) {
     MarketFixture m;
     quiet(m);

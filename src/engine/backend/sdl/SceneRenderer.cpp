@@ -91,13 +91,23 @@ bool alignedQuad(const SDL_Vertex* v) {
 void SceneRenderer::copyQuad(const SDL_Vertex* v, SDL_Texture* texture, SDL_Color c) {
     float x0 = std::min(v[0].position.x, v[1].position.x), x1 = std::max(v[0].position.x, v[1].position.x);
     float y0 = std::min(v[0].position.y, v[3].position.y), y1 = std::max(v[0].position.y, v[3].position.y);
-    SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-    if (dst.w <= 0.f || dst.h <= 0.f) return;
+    if (!(x1 > x0) || !(y1 > y0)) return;
     if (!texture) {
+        // A fill's edges go to whole pixels, each rounded on its own, so fills that meet (the pieces
+        // of the dimming around a hole) meet on the screen too: SDL would cut the start and the size
+        // apart and leave a row or column between them undrawn. A fill thinner than a pixel keeps one.
+        auto edges = [](float a, float b) {
+            float lo = std::round(a), hi = std::round(b);
+            return std::pair{lo, hi > lo ? hi : lo + 1.f};
+        };
+        auto [left, right] = edges(x0, x1);
+        auto [top, bottom] = edges(y0, y1);
+        SDL_FRect fill{left, top, right - left, bottom - top};
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer_, &dst);
+        SDL_RenderFillRectF(renderer_, &fill);
         return;
     }
+    SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     float u0 = std::min(v[0].tex_coord.x, v[1].tex_coord.x),
