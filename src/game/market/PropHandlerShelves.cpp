@@ -1,4 +1,5 @@
 // Shelves: drawing, picks and shelf answers, and turning dispatched slots into a walking path.
+#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "game/frame/Global.h"
 #include "game/market/MarketHooks.h"
@@ -58,7 +59,10 @@ void PropHandler::applyShelves(const ShelfLedger::Ticket& ticket,
     if (infos && !shelves.empty()) GameInfosOps::refreshAllShelf(*infos, &shelves);
     // Some answer could not speak for a slot and the stall may show it otherwise than the server has it;
     // with nothing that empties a slot on its way any more, one look settles it.
-    if (lookAgain) lookAtShelves();
+    if (lookAgain) {
+        engine::logInfo("shelves: an answer left slots in doubt; asking how the shelves are");
+        lookAtShelves();
+    }
 }
 
 void PropHandler::pickCropsFromShelf(const protocol::ShelfCropPtr& shelfCrop,

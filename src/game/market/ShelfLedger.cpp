@@ -68,19 +68,29 @@ bool ShelfLedger::settle(const Ticket& ticket, std::vector<protocol::ShelfStatuP
         for (std::size_t j = 0; j < shelves[i]->crops.size(); ++j) {
             const int shelf = static_cast<int>(i);
             const int slot = static_cast<int>(j);
-            if (speaksFor(ticket, shelf, slot)) continue;
             const int told = shelves[i]->crops[j];
-            if (heldCrop(held, i, j, told) == told) continue;
-            // The stall and the answer disagree and either may be the older: the slot shows empty.
-            // Whatever clouds it and is still on its way settles it with its own answer; otherwise a
-            // fresh look will.
-            if (!stillClouded(ticket, shelf, slot)) differs_ = true;
-            if (told < 0) continue;
+            const int shown = heldCrop(held, i, j, told);
+            if (shown == told) continue;
+            int kept = -1;
+            if (speaksFor(ticket, shelf, slot)) {
+                // Nothing else emptied the slot meanwhile, so the answer is right unless it shows the slot
+                // empty where the stall shows a crop and the request did not empty it itself: then it was
+                // written before a restock the stall has already heard of.
+                const bool ownEmptying = ticket.emptiesAny || (ticket.shelf == shelf && ticket.slot == slot);
+                if (told >= 0 || shown < 0 || ownEmptying) continue;
+                kept = shown;
+            } else {
+                // The stall and the answer disagree and either may be the older: the slot shows empty.
+                // Whatever clouds it and is still on its way settles it with its own answer; otherwise a
+                // fresh look will.
+                if (!stillClouded(ticket, shelf, slot)) differs_ = true;
+                if (told < 0) continue;
+            }
             if (!copied) {
                 shelves[i] = std::make_shared<protocol::ShelfStatu>(*shelves[i]);
                 copied = true;
             }
-            shelves[i]->crops[j] = -1;
+            shelves[i]->crops[j] = kept;
         }
     }
     // A failed emptying request leaves the stall as it guessed (a picked slot shown empty, slots the sale

@@ -8,12 +8,15 @@
 // sent for a crop the server no longer has there (and refuses, with a toast).
 //
 // So every request whose answer carries shelves takes a ticket when it is sent and brings it back with
-// its answer, or with nothing when it failed. An answer cannot speak for a slot when something else that
-// empties slots (a pick or a steal of that slot, the automatic sale) was on its way at any time between
-// the request's send and its answer. Such a slot shows a crop only where the stall and the answer agree on
-// it; where they differ it shows empty, since sending a customer to a crop that may be gone costs a
-// refused pick, while an empty slot that may hold a crop only waits. A slot being picked therefore shows
-// empty until its own pick is answered, and only one pick of a slot is ever on its way.
+// its answer, or with nothing when it failed. A slot loses its crop only to a request the market sends
+// and tracks (a pick or a steal of that slot, the automatic sale of any); it gains one whenever the server
+// restocks it, which many requests do. An answer speaks for a slot when nothing that empties it was on its
+// way at any time between the request's send and its answer: then the slot can only have been filled
+// since the server wrote it, and the answer is taken unless it shows empty what the stall already shows
+// restocked. Otherwise the slot shows a crop only where the stall and the answer agree on it; where they
+// differ it shows empty, since sending a customer to a crop that may be gone costs a refused pick, while
+// an empty slot that may hold a crop only waits. A slot being picked therefore shows empty until its own
+// pick is answered, and only one pick of a slot is ever on its way.
 //
 // Whenever a guess may leave the stall otherwise than the server has it (an answer disagreed with the
 // stall and nothing that could settle the slot is on its way, or an emptying request failed), settle()

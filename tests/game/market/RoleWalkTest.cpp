@@ -132,9 +132,9 @@ TEST(RoleWalk, ASlotEmptiedByTheServerIsSkippedAndAnEmptyHandedCustomerWalksByAs
     ASSERT_NE(role, nullptr);
     std::shared_ptr<game::Role> visit = role->role;
     protocol::ShelfCropPtr promised = visit->nextRolePos.shelfCrop;
-    // Another visitor's pick answer empties the slot while this one walks to it.
+    // The automatic sale's answer empties the slot while the customer walks to it.
     auto answer = m.shelfAnswerWithout(0, promised->posInShelf);
-    m.prop().applyShelves(m.prop().shelfLedger.ask(), answer->shelf);
+    m.prop().applyShelves(m.prop().shelfLedger.emptyAny(), answer->shelf);
     EXPECT_LT(promised->cropNum, 0);
 
     ASSERT_TRUE(runUntil(m, [&] { return visit->nextRolePos.type == game::RolePosType::end; }));
@@ -158,8 +158,9 @@ TEST(RoleWalk, ASlotEmptiedDuringThePickDelayIsNotTakenNorPaidFor) {
     protocol::ShelfCropPtr promised = visit->nextRolePos.shelfCrop;
     // The customer stands at the slot and looks at the crop (the one-second pick delay)...
     ASSERT_TRUE(runUntil(m, [&] { return !visit->crops.empty(); }));
-    // ...when another visitor's answer empties it.
-    m.prop().applyShelves(m.prop().shelfLedger.ask(), m.shelfAnswerWithout(0, promised->posInShelf)->shelf);
+    // ...when the automatic sale's answer empties it.
+    m.prop().applyShelves(m.prop().shelfLedger.emptyAny(),
+                          m.shelfAnswerWithout(0, promised->posInShelf)->shelf);
     ASSERT_TRUE(runUntil(m, [&] { return visit->nextRolePos.type == game::RolePosType::end; }));
     EXPECT_EQ(m.server().count("shelfPick"), 0u);
     EXPECT_TRUE(visit->crops.empty()) << "no crop kept that was never picked";
