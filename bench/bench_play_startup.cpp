@@ -6,7 +6,9 @@
 //     and as the very first start has it (no pictures kept);
 //   - exec → the first frame of the main screen with a stored login against the local server, set
 //     beside what it cannot go below: the login page's own bar timer plus the login's round trips (as
-//     the client saw them: requests out → all answered) plus 100 ms;
+//     the client saw them: requests out → all answered) plus 100 ms; as every start but the first has
+//     it (the first start of each round runs on to the main screen, so the pictures of both pages are
+//     kept), and as the very first start has it;
 //   - resident memory of the client 3 s after its main screen, against the bare window at 3 s, with
 //     the client's share split into heap and other private memory (pictures, sounds, fonts decoded),
 //     libraries and other mapped files (from /proc/<pid>/smaps).
@@ -162,6 +164,20 @@ Resident residentOf(pid_t pid) {
     return r;
 }
 
+// The login's round trips as the client saw them: requests out → all answered.
+double roundTripsOf(Child& run) {
+    return run.lineMs.count("login: answered") && run.lineMs.count("login: requests sent")
+               ? run.lineMs["login: answered"] - run.lineMs["login: requests sent"]
+               : 0;
+}
+
+// How much later than its floor the main screen came: its first frame beyond the login page's first
+// frame, the page's bar timer and the round trips.
+double beyondBudget(Child& run) {
+    return run.lineMs["frame: main screen"] - run.lineMs["frame: login page"] - kLoginBarMs -
+           roundTripsOf(run);
+}
+
 Resident median(const std::vector<Resident>& all) {
     auto pick = [&](double Resident::*field) {
         std::vector<double> v;
@@ -207,15 +223,21 @@ int main(int, char** argv) {
     if (std::system(makeLogin.c_str()) != 0) std::printf("the stored login could not be made\n");
 
     std::vector<double> loginPage, firstStartLoginPage, mainScreen, overBudget, roundTrips, bareFirst;
+    std::vector<double> firstStartMainScreen, firstStartOverBudget;
     std::vector<Resident> clientMemory, bareMemory;
     const std::vector<std::string> clientArgs = {client.string(),   "--offscreen", "--paced",
                                                  "--report-frames", "--settings",  settings.string(),
                                                  "--data",          data};
     for (int i = 0; i < kRuns; ++i) {
-        // The very first start: nothing rasterised by an earlier one.
+        // The very first start: nothing rasterised by an earlier one. It runs on to the main screen, so
+        // that the start after it finds what every later start finds: the pictures of both pages kept.
         fs::remove_all(fs::path(data) / "cache");
         Child first = Child::start(clientArgs);
-        if (first.waitFor("frame: login page", 20000))
+        if (first.waitFor("frame: main screen", 20000)) {
+            firstStartMainScreen.push_back(first.lineMs["frame: main screen"]);
+            firstStartOverBudget.push_back(beyondBudget(first));
+        }
+        if (first.lineMs.count("frame: login page"))
             firstStartLoginPage.push_back(first.lineMs["frame: login page"]);
         first.stop();
 
@@ -225,11 +247,8 @@ int main(int, char** argv) {
         if (reached) {
             double main = run.lineMs["frame: main screen"];
             mainScreen.push_back(main);
-            double trips = run.lineMs.count("login: answered") && run.lineMs.count("login: requests sent")
-                               ? run.lineMs["login: answered"] - run.lineMs["login: requests sent"]
-                               : 0;
-            roundTrips.push_back(trips);
-            overBudget.push_back(main - run.lineMs["frame: login page"] - kLoginBarMs - trips);
+            roundTrips.push_back(roundTripsOf(run));
+            overBudget.push_back(beyondBudget(run));
             std::this_thread::sleep_for(std::chrono::milliseconds(3000));
             clientMemory.push_back(residentOf(run.pid));
         }
@@ -265,6 +284,10 @@ int main(int, char** argv) {
         kLoginBarMs, median(overBudget));
     std::printf("ratio main screen / bare window: %.2f\n",
                 median(mainScreen) / std::max(median(bareFirst), 0.001));
+    std::printf(
+        "client, first start (no pictures kept): exec to the main screen's first frame: %.1f ms, beyond "
+        "the login page's first frame + bar timer + round trips: %.1f ms\n",
+        median(firstStartMainScreen), median(firstStartOverBudget));
     Resident c = median(clientMemory), b = median(bareMemory);
     std::printf("resident memory, client 3 s after its main screen: %.0f kB; bare window at 3 s: %.0f kB\n",
                 c.total, b.total);

@@ -7,6 +7,7 @@
 #include "StartupMarks.h"
 #include "WindowPlacement.h"
 #include "engine/app/Engine.h"
+#include "engine/backend/curl/CurlHttp.h"
 #include "engine/backend/sdl/DesktopLoop.h"
 #include "engine/backend/sdl/SdlDisplay.h"
 #include "game/GameSession.h"
@@ -34,7 +35,8 @@ int runDesktop(const ClientOptions& options) {
         return 1;
     }
     engine::Engine engine(desktopApplication(options.dataDir), VEGSTALL_ASSET_DIR,
-                          makeDesktopServices(options, options.dataDir, *display), display->screenSize());
+                          makeDesktopServices(options, options.dataDir, *display, true),
+                          display->screenSize());
     display->attach(engine);
     game::GameSession::begin(engine);
     engine.loadScene("Start");
@@ -45,7 +47,16 @@ int runDesktop(const ClientOptions& options) {
     loop.screenshotAt = options.screenshotAt;
     loop.maxGameSeconds = 3600.0;  // an offscreen run without a screenshot ends after an hour of game time
     StartupMarks marks(engine);
-    if (options.reportFrames) loop.afterFrame = [&marks] { marks.afterFrame(); };
+    // libcurl is opened once the first frame is out: the login page's requests, made in that frame,
+    // wait for it (a few frames) instead of the frame waiting for the dynamic loader.
+    bool curlOpened = false;
+    loop.afterFrame = [&] {
+        if (options.reportFrames) marks.afterFrame();
+        if (!curlOpened) {
+            curlOpened = true;
+            engine::CurlHttp::openLibrary();
+        }
+    };
     int exitCode = engine::sdl::runDesktopLoop(*display, engine, loop);
     if (!options.offscreen) {
         engine::sdl::SdlDisplay::WindowRect placed = display->windowRect();

@@ -11,13 +11,14 @@
 #include "game/platform/DesktopNativeLayer.h"
 
 engine::EngineServices makeDesktopServices(const ClientOptions& options, const std::string& dataDir,
-                                           engine::sdl::SdlDisplay& display) {
+                                           engine::sdl::SdlDisplay& display, bool curlOpenedByCaller) {
     engine::HeadlessOptions headless;
     headless.dataDir = dataDir;
     headless.settingsFile = options.settingsFile;
     engine::EngineServices services = engine::makeHeadlessServices(headless);
     engine::CurlOptions curl;
     curl.caFile = services.settings->get("ca_file");  // trusts the local server's own certificate
+    curl.openAtFirstRequest = !curlOpenedByCaller;
     services.http = std::make_unique<engine::CurlHttp>(curl);
     services.audio = engine::sdl::SdlAudioBackend::open(headless.assetRoot, [] {
         engine::Engine* engine = engine::Engine::tryCurrent();

@@ -12,8 +12,11 @@ class SdlDisplay;
 
 struct ClientOptions;
 
+// With `curlOpenedByCaller` the transport's requests wait until the caller opens libcurl
+// (engine::CurlHttp::openLibrary, which runDesktop does after its first frame); otherwise the first
+// request opens it.
 engine::EngineServices makeDesktopServices(const ClientOptions& options, const std::string& dataDir,
-                                           engine::sdl::SdlDisplay& display);
+                                           engine::sdl::SdlDisplay& display, bool curlOpenedByCaller = false);
 // The font file the settings or the command line name (empty: the system's).
 std::string configuredFontPath(const ClientOptions& options);
 engine::ApplicationInfo desktopApplication(const std::string& dataDir);

@@ -6,6 +6,9 @@
 // slowest client's share of a fair split, and the write latencies. A request still unanswered when its
 // phase ends counts with the time it waited.
 //
+// The database lives in the temporary folder (TMPDIR moves it, e.g. to a tmpfs to see the server without
+// its disk).
+//
 //   bench_server_load [--seconds 3] [--server-cores 0,1] [--clients 1,8,32,256] [--server PATH]
 #include <fcntl.h>
 #include <sched.h>
@@ -253,6 +256,27 @@ Json obj(std::initializer_list<std::pair<const char*, Json>> members) {
     return j;
 }
 
+// What one durable commit costs on the disk the database sits on: appends of a 4 KiB page, each followed
+// by fdatasync, as the server syncs its log. Every acknowledged write waits for at least one such sync, so
+// n clients that each wait for their answer cannot exceed n / this many writes a second.
+double medianSyncMs(const std::filesystem::path& dir) {
+    const auto probe = dir / "sync-probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return 0;
+    std::vector<double> times;
+    const std::string page(4096, 'x');
+    for (int i = 0; i < 200; ++i) {
+        if (::write(fd, page.data(), page.size()) != static_cast<ssize_t>(page.size())) break;
+        const auto start = Clock::now();
+        if (::fdatasync(fd) != 0) break;
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    ::close(fd);
+    std::error_code error;
+    std::filesystem::remove(probe, error);
+    return percentile(times, 0.5);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -296,11 +320,15 @@ int main(int argc, char** argv) {
 
         std::printf(
             "vegstall-server (%s) on cores %s via taskset, generator on the other %d cores; one keep-alive "
-            "TLS connection per client; %.1f s a phase; database on disk (WAL, full sync)\n",
-            serverBinary.c_str(), serverCores.c_str(), CPU_COUNT(&mine), seconds);
-        std::printf("%7s %10s %10s %6s %15s %17s %9s %9s %9s %7s\n", "clients", "health/s", "writes/s",
+            "TLS connection per client; %.1f s a phase; database in %s (WAL, each answer after its log is "
+            "synced)\n",
+            serverBinary.c_str(), serverCores.c_str(), CPU_COUNT(&mine), seconds, dir.parent_path().c_str());
+        const double syncMs = medianSyncMs(dir);
+        std::printf("one fdatasync on the database's disk (%s): median %.2f ms\n", dir.parent_path().c_str(),
+                    syncMs);
+        std::printf("%7s %10s %10s %6s %15s %17s %9s %9s %9s %7s %10s\n", "clients", "health/s", "writes/s",
                     "ratio", "answered h/w", "slowest share h/w", "w p50 ms", "w p99 ms", "w max ms",
-                    "failed");
+                    "failed", "sync bound");
         int run = 0;
         for (int count : clientCounts) {
             ++run;
@@ -321,19 +349,22 @@ int main(int argc, char** argv) {
                 if (n % 2 == 0) return c.call(ApiType::shelfUpdate, obj({{"event", 2}})).has_value();
                 return c.call(ApiType::collectMoney, obj({{"crops", Json::array({0})}})).has_value();
             });
-            std::printf("%7d %10.0f %10.0f %6.3f %7d/%-7d %8.3f/%-8.3f %9.2f %9.2f %9.1f %7d\n", count,
+            // The writes a second the disk would allow if the server itself cost nothing.
+            const double syncBound = syncMs > 0 ? count * 1000.0 / syncMs : 0;
+            std::printf("%7d %10.0f %10.0f %6.3f %7d/%-7d %8.3f/%-8.3f %9.2f %9.2f %9.1f %7d %10.0f\n", count,
                         health.perSecond, writes.perSecond,
                         health.perSecond > 0 ? writes.perSecond / health.perSecond : 0,
                         health.clientsAnswered, writes.clientsAnswered, health.slowestShare,
                         writes.slowestShare, percentile(writes.latenciesMs, 0.5),
                         percentile(writes.latenciesMs, 0.99), percentile(writes.latenciesMs, 1.0),
-                        health.failed + writes.failed);
+                        health.failed + writes.failed, syncBound);
             std::fflush(stdout);
             if (writes.clientsAnswered == 0) rc = 1;
         }
         std::printf(
             "targets: every client answered at 32 and 256; writes/health >= 0.5 at 32; write p99 <= 5 ms "
-            "at 32\n");
+            "at 32; sync bound: clients / one fdatasync (the ceiling of a durable write, whatever the "
+            "server)\n");
     }
     std::error_code error;
     std::filesystem::remove_all(dir, error);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/backend/curl/CurlHttp.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -212,6 +213,59 @@ TEST(CurlHttp, ReadsFileUrlsAndAbortsWithoutCallbacks) {
     }
     EXPECT_FALSE(called);
     EXPECT_EQ(http.inFlight(), 0u);
+}
+
+// libcurl is opened at run time: on a system without it every request fails at once with the reason,
+// said once in the log, instead of the client failing to start.
+TEST(CurlHttp, WithoutTheLibraryRequestsFailWithTheReason) {
+    engine::LogCapture log;
+    engine::CurlOptions options;
+    options.libraryNames = {"libcurl-not-installed.so.99", "/nowhere/libcurl.so"};
+    CurlHttp http(options);
+    HttpRequestSpec requestSpec;
+    requestSpec.method = "GET";
+    requestSpec.url = "http://127.0.0.1:1/x";
+    auto first = http.send(requestSpec);  // may wait for the loading thread to give up
+    pump(http, *first);
+    ASSERT_TRUE(first->done());
+    EXPECT_EQ(first->status(), 0);
+    EXPECT_NE(first->error().find("libcurl cannot be opened"), std::string::npos) << first->error();
+    EXPECT_NE(first->error().find("libcurl-not-installed.so.99"), std::string::npos) << first->error();
+
+    auto second = http.send(requestSpec);
+    EXPECT_TRUE(second->done()) << "once the library is known to be missing, requests fail at once";
+    EXPECT_EQ(second->error(), first->error());
+    EXPECT_EQ(http.inFlight(), 0u);
+    int said = 0;
+    for (const auto& entry : log.entries())
+        if (entry.text.find("every request will fail") != std::string::npos) ++said;
+    EXPECT_EQ(said, 1);
+}
+
+// A program that opens the library itself: requests wait (polls go on) until it does, then go out.
+TEST(CurlHttp, RequestsWaitForTheLibraryToBeOpened) {
+    const fs::path file =
+        fs::temp_directory_path() / ("vegstall-curl-wait-" + std::to_string(::getpid()) + ".txt");
+    { std::ofstream(file) << "waited"; }
+    engine::CurlOptions options;
+    options.openAtFirstRequest = false;
+    options.libraryNames = {"libcurl.so.4"};  // a list of its own: not opened by another test first
+    CurlHttp http(options);
+    HttpRequestSpec requestSpec;
+    requestSpec.method = "GET";
+    requestSpec.url = "file://" + file.string();
+    auto request = http.send(requestSpec);
+    for (int i = 0; i < 20; ++i) {
+        http.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(request->done()) << "nothing opened the library yet";
+    EXPECT_EQ(http.inFlight(), 1u);
+    CurlHttp::openLibrary(options);
+    pump(http, *request);
+    EXPECT_EQ(request->failureText(), "");
+    EXPECT_EQ(request->body(), "waited");
+    fs::remove(file);
 }
 
 }  // namespace

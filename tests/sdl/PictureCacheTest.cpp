@@ -1,5 +1,5 @@
 // Rasterised pictures kept between runs: read back only while they still match the picture, damaged
-// entries rasterised again, the folder kept under its limit.
+// entries logged and rasterised again, the folder kept under its limit.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/PictureCache.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -91,6 +92,15 @@ TEST_F(PictureCacheTest, AChangedPictureIsRasterisedAgain) {
     EXPECT_EQ(centre(later.rasterise(svg_, 40, 40, kFormat)), 0xff0000ffu);
     EXPECT_EQ(later.reused(), 0);
     EXPECT_EQ(entries().size(), 1u) << "the new picture replaces the old entry";
+
+    // Same length, same modification time (a copy that kept its time stamp): the bytes decide.
+    const auto stamp = fs::last_write_time(svg_);
+    drawSquare("#00ff00");
+    fs::last_write_time(svg_, stamp);
+    PictureCache copied(folder());
+    EXPECT_EQ(centre(copied.rasterise(svg_, 40, 40, kFormat)), 0xff00ff00u);
+    EXPECT_EQ(copied.reused(), 0);
+    EXPECT_EQ(copied.refused(), 1);
 }
 
 TEST_F(PictureCacheTest, ADamagedEntryIsRasterisedAgainAndReplaced) {
@@ -105,6 +115,18 @@ TEST_F(PictureCacheTest, ADamagedEntryIsRasterisedAgainAndReplaced) {
         {"longer than its pixels", [](const fs::path& p) { std::ofstream(p, std::ios::app) << "extra"; }},
         {"garbage",
          [](const fs::path& p) { std::ofstream(p, std::ios::binary) << std::string(6500, '\x7f'); }},
+        {"one pixel changed",
+         [](const fs::path& p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(-(40 * 40 - (20 * 40 + 20)) * 4, std::ios::end);  // the centre pixel's blue
+             f.put('\x11');
+         }},
+        {"another version's entry",
+         [](const fs::path& p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(7);
+             f.put('1');
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,9 +135,12 @@ TEST_F(PictureCacheTest, ADamagedEntryIsRasterisedAgainAndReplaced) {
         ASSERT_EQ(entries().size(), 1u);
         c.damage(entries().front());
 
+        engine::LogCapture log;
         PictureCache damaged(folder());
         EXPECT_EQ(centre(damaged.rasterise(svg_, 40, 40, kFormat)), 0xffff0000u);
         EXPECT_EQ(damaged.rasterised(), 1);
+        EXPECT_EQ(damaged.refused(), 1);
+        EXPECT_TRUE(log.contains("is not used")) << "a damaged entry is logged";
         PictureCache repaired(folder());
         EXPECT_EQ(centre(repaired.rasterise(svg_, 40, 40, kFormat)), 0xffff0000u);
         EXPECT_EQ(repaired.reused(), 1);

@@ -73,6 +73,33 @@ TEST(SdlAudioBackend, PlaysClipsByNameOnTheirOwnSources) {
     EXPECT_FALSE(music->isPlaying());
 }
 
+// The samples are read on a thread of their own: a voice counts as playing while they are read, and
+// what was done to it meanwhile holds when they arrive.
+TEST(SdlAudioBackend, WhatIsDoneWhileTheSamplesAreReadHoldsWhenTheyArrive) {
+    AudioDriver driver("dummy");
+    auto audio = engine::sdl::SdlAudioBackend::open(VEGSTALL_ASSET_DIR, [] { return 0.0; });
+    auto stopped = audio->createSource();
+    auto paused = audio->createSource();
+    auto playing = audio->createSource();
+    auto bg = audio->loadClip("bg");
+    for (auto* source : {stopped.get(), paused.get(), playing.get()}) {
+        source->setClip(bg);
+        source->play();
+        EXPECT_TRUE(source->isPlaying());
+    }
+    stopped->stop();
+    paused->pause();
+    auto click = audio->loadClip("click");
+    playing->setClip(click);  // another clip before the first one's samples are in
+    playing->play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // bg is read by now; click has ended
+    EXPECT_FALSE(stopped->isPlaying());
+    EXPECT_FALSE(paused->isPlaying());
+    EXPECT_FALSE(playing->isPlaying()) << "the click ended by its length; bg did not take its voice";
+    paused->play();
+    EXPECT_TRUE(paused->isPlaying()) << "resumed once its samples are in";
+}
+
 TEST(SdlAudioBackend, UnreadableOrStrangeClipNamesStaySilent) {
     AudioDriver driver("dummy");
     auto audio = engine::sdl::SdlAudioBackend::open(VEGSTALL_ASSET_DIR, [] { return 0.0; });

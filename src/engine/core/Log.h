@@ -35,6 +35,12 @@ void logf(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
 // Silences console output below the given level (tests keep the console quiet; captures still see all).
 void setConsoleLogLevel(LogLevel minimum);
 
+// Console lines go to standard output as "[HH:MM:SS.mmm] [level] text" (the level coloured on a
+// terminal), or to `sink` while one is set (a program with a logger of its own); an empty sink restores
+// standard output. The sink is called under the log's lock.
+using LogSink = std::function<void(LogLevel level, std::string_view text)>;
+void setLogSink(LogSink sink);
+
 struct LogEntry {
     LogLevel level;
     std::string text;

@@ -1,6 +1,6 @@
 #pragma once
-// Digests, message authentication, Base64 and randomness for request signing and identifiers.
-// OpenSSL stays behind this header so nothing above the engine sees it.
+// Digests, message authentication, Base64 and randomness for request signing and identifiers, with no
+// library behind them (randomness comes from the kernel).
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "server/game/Content.h"
 #include "server/game/GameService.h"
 #include "server/net/HttpFrontEnd.h"
@@ -58,6 +59,17 @@ int runServer(const ServerAppOptions& options) {
     // Standard output carries only the "listening on" line, for scripts that wait for it.
     if (!spdlog::get("vegstall-server"))
         spdlog::set_default_logger(spdlog::stderr_color_mt("vegstall-server"));
+    // The engine's lines (settings, signing, storage helpers) join the server's own on standard error,
+    // in the engine's form.
+    spdlog::set_level(spdlog::level::debug);
+    spdlog::set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+    engine::setLogSink([](engine::LogLevel level, std::string_view text) {
+        const auto spd = level == engine::LogLevel::Debug  ? spdlog::level::debug
+                         : level == engine::LogLevel::Info ? spdlog::level::info
+                         : level == engine::LogLevel::Warn ? spdlog::level::warn
+                                                           : spdlog::level::err;
+        spdlog::log(spd, "{}", text);
+    });
     // Signals are taken by one waiting thread; every other thread starts with them blocked.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

@@ -3,6 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 #include "protocol/wire/AdNetworkCallback.h"
@@ -101,43 +103,87 @@ std::string signerOf(const ServiceRequest& request) {
 
 }  // namespace
 
+// What one request's transaction decided, kept until its commit is known.
+struct GameService::Outcome {
+    Json data;
+    std::optional<ApiError> refusal;
+};
+
 NetResponseData GameService::handle(const ServiceRequest& request) {
+    // The answer may come from the store's thread; it is handed over under this caller's lock, so the
+    // store no longer touches it once the caller sees it.
+    std::mutex mutex;
+    std::condition_variable signal;
+    std::optional<NetResponseData> response;
+    const bool taken = handleAsync(request, [&](NetResponseData answer) {
+        std::lock_guard lock(mutex);
+        response = std::move(answer);
+        signal.notify_one();
+    });
+    if (!taken) return NetResponseData::failure(ErrorCode::Srv, "store busy", "服务器繁忙，请稍后再试");
+    std::unique_lock lock(mutex);
+    signal.wait(lock, [&response] { return response.has_value(); });
+    return std::move(*response);
+}
+
+bool GameService::handleAsync(const ServiceRequest& request, std::function<void(NetResponseData)> reply) {
     const std::int64_t nowMs = now();
+    const std::string_view name = protocol::findApi(request.api)->name;
     try {
-        Json data;
-        std::optional<ApiError> refusal;
         // Hashed before the transaction: the store may run transactions one after another, and this
         // needs none of its data.
-        const std::string signer = request.trace.empty() ? std::string() : signerOf(request);
-        store_.transact([&](Storage& storage) {
-            data = Json();
-            refusal.reset();
+        std::string signer = request.trace.empty() ? std::string() : signerOf(request);
+        auto outcome = std::make_shared<Outcome>();
+        auto work = [this, request, signer = std::move(signer), nowMs, outcome](Storage& storage) {
+            outcome->data = Json();
+            outcome->refusal.reset();
             if (!request.trace.empty() && !storage.recordTrace(signer, request.trace, request.date, nowMs))
                 throw ApiError(ErrorCode::SignCheck, "trace id replayed", "请求已失效，请重试");
             // A refused request keeps its trace id spent, so it cannot be replayed once it would succeed,
             // and nothing else of it.
             Savepoint rules(storage, "rules");
             try {
-                data = dispatch(storage, request, nowMs);
+                outcome->data = dispatch(storage, request, nowMs);
             } catch (const ApiError& error) {
-                refusal = error;
+                outcome->refusal = error;
                 rules.undo();
                 return;
             }
             rules.release();
-        });
-        if (++handled_ % 1000 == 0) houseKeeping(nowMs);
-        if (refusal) return NetResponseData::failure(refusal->code(), refusal->what(), refusal->showMsg());
-        return NetResponseData::success(std::move(data));
-    } catch (const ApiError& error) {
-        return NetResponseData::failure(error.code(), error.what(), error.showMsg());
-    } catch (const DatabaseError& error) {
-        spdlog::error("storage failure in {}: {}", protocol::findApi(request.api)->name, error.what());
-        return NetResponseData::failure(ErrorCode::Srv, "storage failure", "服务器繁忙，请稍后再试");
+        };
+        auto done = [this, name, nowMs, outcome, reply](std::exception_ptr error) {
+            // Before the reply: a caller that waits for it may destroy this service right after.
+            if (!error && ++handled_ % 1000 == 0) houseKeeping(nowMs);
+            reply(answerOf(name, *outcome, error));
+        };
+        return store_.transactAsync(std::move(work), std::move(done));
     } catch (const std::exception& error) {
-        spdlog::error("failure in {}: {}", protocol::findApi(request.api)->name, error.what());
-        return NetResponseData::failure(ErrorCode::Srv, "server failure", "服务器繁忙，请稍后再试");
+        spdlog::error("failure in {}: {}", name, error.what());
+        reply(NetResponseData::failure(ErrorCode::Srv, "server failure", "服务器繁忙，请稍后再试"));
+        return true;
     }
+}
+
+NetResponseData GameService::answerOf(std::string_view name, Outcome& outcome, std::exception_ptr error) {
+    if (!error) {
+        if (outcome.refusal)
+            return NetResponseData::failure(outcome.refusal->code(), outcome.refusal->what(),
+                                            outcome.refusal->showMsg());
+        return NetResponseData::success(std::move(outcome.data));
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiError& refusal) {
+        return NetResponseData::failure(refusal.code(), refusal.what(), refusal.showMsg());
+    } catch (const DatabaseError& failure) {
+        spdlog::error("storage failure in {}: {}", name, failure.what());
+        return NetResponseData::failure(ErrorCode::Srv, "storage failure", "服务器繁忙，请稍后再试");
+    } catch (const std::exception& failure) {
+        spdlog::error("failure in {}: {}", name, failure.what());
+    } catch (...) {
+        spdlog::error("failure in {}: unknown", name);
+    }
+    return NetResponseData::failure(ErrorCode::Srv, "server failure", "服务器繁忙，请稍后再试");
 }
 
 GameService::AdNetworkAnswer GameService::adNetworkReport(const std::string& body,
@@ -182,15 +228,21 @@ GameService::AdNetworkAnswer GameService::adNetworkReport(const std::string& bod
 }
 
 void GameService::houseKeeping(std::int64_t nowMs) {
-    // Runs after an answer is committed and must not turn it into a failure.
-    try {
-        store_.transact([nowMs](Storage& storage) {
+    // Runs after an answer is committed and must not turn it into a failure; nobody waits for it.
+    const bool queued = store_.transactAsync(
+        [nowMs](Storage& storage) {
             storage.pruneTraces(nowMs - kTraceMemoryMs);
             storage.pruneTokens(nowMs);
+        },
+        [](std::exception_ptr error) {
+            if (!error) return;
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& failure) {
+                spdlog::warn("housekeeping failed: {}", failure.what());
+            }
         });
-    } catch (const DatabaseError& error) {
-        spdlog::warn("housekeeping failed: {}", error.what());
-    }
+    if (!queued) spdlog::warn("housekeeping skipped: the store is busy");
 }
 
 PlayerTurn GameService::loadTurn(Storage& storage, std::int64_t mid, std::int64_t nowMs) {

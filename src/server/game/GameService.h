@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "protocol/Json.h"
 #include "protocol/wire/ApiType.h"
@@ -34,6 +37,10 @@ class GameService {
     GameService(Store& store, const Content& content, ServiceOptions options);
 
     protocol::NetResponseData handle(const ServiceRequest& request);
+    // The same without waiting where the store allows it: `reply` gets the answer once its transaction
+    // is committed, possibly on the store's thread. False (and `reply` never called) when the store is too
+    // busy to take the request on.
+    bool handleAsync(const ServiceRequest& request, std::function<void(protocol::NetResponseData)> reply);
 
     // The ad network's server-to-server report of a play it verified, signed with its own key: the
     // only thing that makes a video payable. Answers an HTTP status and a small JSON body; a repeated
@@ -57,6 +64,9 @@ class GameService {
     Store& store() { return store_; }
 
   private:
+    struct Outcome;
+    static protocol::NetResponseData answerOf(std::string_view name, Outcome& outcome,
+                                              std::exception_ptr error);
     protocol::Json dispatch(Storage& storage, const ServiceRequest& request, std::int64_t nowMs);
     protocol::Json clientConfig(bool gameClock) const;
     // The announced installer: the newest of all processes', its download link on this server unless it

@@ -1,130 +1,236 @@
 #include "server/game/PlayerState.h"
 
 #include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cstdio>
 #include <stdexcept>
+
+#include "protocol/wire/RequestBody.h"
 
 namespace server {
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(BuildState, unlockMax, use)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(FieldState, build, cropIndex, status, plantTime, ripeSoon)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ShelfState, build, crops)
+// Every stored member once, by its stored name: the text writer and the reader both walk these lists,
+// so the two can never disagree. New members go at the end; a stored text without them reads as the
+// member's default.
+template <class Visit, class Build>
+void members(Visit&& visit, Build& b) {
+    visit("unlockMax", b.unlockMax);
+    visit("use", b.use);
+}
 
-// Written out by hand: the macro stops at 64 members.
-void to_json(nlohmann::json& j, const PlayerState& s) {
-    j = nlohmann::json{{"mid", s.mid},
-                       {"nick", s.nick},
-                       {"image", s.image},
-                       {"role", s.role},
-                       {"level", s.levelHundredths},
-                       {"money", s.money},
-                       {"red_packet", s.redPacket},
-                       {"yuanbao", s.yuanbao},
-                       {"invite_balance", s.inviteBalance},
-                       {"invite_earned", s.inviteEarned},
-                       {"satisfaction", s.satisfaction},
-                       {"invite_code", s.inviteCode},
-                       {"invite_mid", s.inviteMid},
-                       {"first_login_shown", s.firstLoginShown},
-                       {"tutorial", s.tutorial},
-                       {"tutorial_start", s.tutorialStart},
-                       {"activated", s.activated},
-                       {"earned_for_inviter", s.earnedForInviter},
-                       {"channel", s.channel},
-                       {"created", s.createdMs},
-                       {"last_active", s.lastActiveMs},
-                       {"away", s.awayMs},
-                       {"facility", s.facility},
-                       {"field", s.field},
-                       {"shelf", s.shelf},
-                       {"crop", s.crop},
-                       {"warehouse", s.warehouse},
-                       {"picked", s.picked},
-                       {"stolen", s.stolen},
-                       {"harvested", s.harvested},
-                       {"paid", s.paid},
-                       {"auto_sold", s.autoSold},
-                       {"day", s.day},
-                       {"calls_today", s.callsToday},
-                       {"auto_cash_today", s.autoCashToday},
-                       {"ripe_soon_today", s.ripeSoonToday},
-                       {"daily_progress", s.dailyProgress},
-                       {"total_progress", s.totalProgress},
-                       {"claimed", s.claimed},
-                       {"video_paid_tasks", s.videoPaidTasks},
-                       {"total_customer", s.totalCustomer},
-                       {"total_call_customer", s.totalCallCustomer},
-                       {"total_ad", s.totalAd},
-                       {"total_money", s.totalMoney},
-                       {"total_login_day", s.totalLoginDay},
-                       {"last_login_day", s.lastLoginDay},
-                       {"pending_auto_sale", s.pendingAutoSale},
-                       {"pending_unlock_reward", s.pendingUnlockReward},
-                       {"red_packet_tiers_paid", s.redPacketTiersPaid},
-                       {"first_withdraw_done", s.firstWithdrawDone}};
+template <class Visit, class Field>
+void fieldMembers(Visit&& visit, Field& f) {
+    visit("build", f.build);
+    visit("cropIndex", f.cropIndex);
+    visit("status", f.status);
+    visit("plantTime", f.plantTime);
+    visit("ripeSoon", f.ripeSoon);
+}
+
+template <class Visit, class Shelf>
+void shelfMembers(Visit&& visit, Shelf& shelf) {
+    visit("build", shelf.build);
+    visit("crops", shelf.crops);
+}
+
+template <class Visit, class State>
+void stateMembers(Visit&& visit, State& s) {
+    visit("mid", s.mid);
+    visit("nick", s.nick);
+    visit("image", s.image);
+    visit("role", s.role);
+    visit("level", s.levelHundredths);
+    visit("money", s.money);
+    visit("red_packet", s.redPacket);
+    visit("yuanbao", s.yuanbao);
+    visit("invite_balance", s.inviteBalance);
+    visit("invite_earned", s.inviteEarned);
+    visit("satisfaction", s.satisfaction);
+    visit("invite_code", s.inviteCode);
+    visit("invite_mid", s.inviteMid);
+    visit("first_login_shown", s.firstLoginShown);
+    visit("tutorial", s.tutorial);
+    visit("tutorial_start", s.tutorialStart);
+    visit("activated", s.activated);
+    visit("earned_for_inviter", s.earnedForInviter);
+    visit("channel", s.channel);
+    visit("created", s.createdMs);
+    visit("last_active", s.lastActiveMs);
+    visit("away", s.awayMs);
+    visit("facility", s.facility);
+    visit("field", s.field);
+    visit("shelf", s.shelf);
+    visit("crop", s.crop);
+    visit("warehouse", s.warehouse);
+    visit("picked", s.picked);
+    visit("stolen", s.stolen);
+    visit("harvested", s.harvested);
+    visit("paid", s.paid);
+    visit("auto_sold", s.autoSold);
+    visit("day", s.day);
+    visit("calls_today", s.callsToday);
+    visit("auto_cash_today", s.autoCashToday);
+    visit("ripe_soon_today", s.ripeSoonToday);
+    visit("daily_progress", s.dailyProgress);
+    visit("total_progress", s.totalProgress);
+    visit("claimed", s.claimed);
+    visit("video_paid_tasks", s.videoPaidTasks);
+    visit("total_customer", s.totalCustomer);
+    visit("total_call_customer", s.totalCallCustomer);
+    visit("total_ad", s.totalAd);
+    visit("total_money", s.totalMoney);
+    visit("total_login_day", s.totalLoginDay);
+    visit("last_login_day", s.lastLoginDay);
+    visit("pending_auto_sale", s.pendingAutoSale);
+    visit("pending_unlock_reward", s.pendingUnlockReward);
+    visit("red_packet_tiers_paid", s.redPacketTiersPaid);
+    visit("first_withdraw_done", s.firstWithdrawDone);
 }
 
 namespace {
 
-template <class T>
-void take(const nlohmann::json& j, const char* name, T& out) {
-    const auto it = j.find(name);
-    if (it != j.end() && !it->is_null()) out = it->get<T>();
-}
+// Writes the state's JSON text directly: a player's text is written on every change, by the one thread
+// that commits every player's changes, so it is not built as a document first.
+class TextWriter {
+  public:
+    explicit TextWriter(std::string& out) : text(out) {}
+
+    void operator()(const char* name, const auto& value) {
+        text += first_ ? '{' : ',';
+        first_ = false;
+        text += '"';
+        text += name;
+        text += "\":";
+        write(value);
+    }
+    void close() { text += first_ ? "{}" : "}"; }
+
+  private:
+    template <class T>
+    void object(const T& value, void (*walk)(TextWriter&, const T&)) {
+        TextWriter nested(text);
+        walk(nested, value);
+        nested.close();
+    }
+
+    void write(bool value) { text += value ? "true" : "false"; }
+    void write(int value) { number(value); }
+    void write(std::int64_t value) { number(value); }
+    void write(const std::string& value) {
+        // The stored text must stay readable: a text that is not UTF-8 is refused here, before it is
+        // written, as a document would refuse to print it.
+        if (!protocol::isValidUtf8(value)) throw std::invalid_argument("player text is not UTF-8");
+        text += '"';
+        for (const char c : value) {
+            switch (c) {
+                case '"':
+                    text += "\\\"";
+                    break;
+                case '\\':
+                    text += "\\\\";
+                    break;
+                case '\n':
+                    text += "\\n";
+                    break;
+                case '\r':
+                    text += "\\r";
+                    break;
+                case '\t':
+                    text += "\\t";
+                    break;
+                default:
+                    if (static_cast<unsigned char>(c) < 0x20) {
+                        char escaped[8];
+                        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                        text += escaped;
+                    } else {
+                        text += c;
+                    }
+            }
+        }
+        text += '"';
+    }
+    void write(const BuildState& value) {
+        object<BuildState>(value, [](TextWriter& w, const BuildState& b) { members(w, b); });
+    }
+    void write(const FieldState& value) {
+        object<FieldState>(value, [](TextWriter& w, const FieldState& f) { fieldMembers(w, f); });
+    }
+    void write(const ShelfState& value) {
+        object<ShelfState>(value, [](TextWriter& w, const ShelfState& s) { shelfMembers(w, s); });
+    }
+    template <class T, std::size_t N>
+    void write(const std::array<T, N>& values) {
+        sequence(values, [this](const T& value) { write(value); });
+    }
+    template <class T>
+    void write(const std::set<T>& values) {
+        sequence(values, [this](const T& value) { write(value); });
+    }
+    // Maps with number keys are stored as [key, value] pairs.
+    template <class K, class V>
+    void write(const std::map<K, V>& values) {
+        sequence(values, [this](const std::pair<const K, V>& entry) {
+            text += '[';
+            write(entry.first);
+            text += ',';
+            write(entry.second);
+            text += ']';
+        });
+    }
+
+    template <class Range, class Each>
+    void sequence(const Range& range, Each&& each) {
+        text += '[';
+        bool first = true;
+        for (const auto& value : range) {
+            if (!first) text += ',';
+            first = false;
+            each(value);
+        }
+        text += ']';
+    }
+    void number(std::int64_t value) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        text.append(digits, end);
+    }
+
+    std::string& text;
+    bool first_ = true;
+};
+
+// Reads what TextWriter wrote (and the texts stored before it, which held the same members in another
+// order); a member that is missing or null keeps its default.
+class TextReader {
+  public:
+    explicit TextReader(const nlohmann::json& j) : j_(j) {}
+
+    template <class T>
+    void operator()(const char* name, T& out) {
+        const auto it = j_.find(name);
+        if (it != j_.end() && !it->is_null()) read(*it, out);
+    }
+
+  private:
+    template <class T>
+    static void read(const nlohmann::json& j, T& out) {
+        out = j.get<T>();
+    }
+    static void read(const nlohmann::json& j, BuildState& out) { members(TextReader(j), out); }
+    static void read(const nlohmann::json& j, FieldState& out) { fieldMembers(TextReader(j), out); }
+    static void read(const nlohmann::json& j, ShelfState& out) { shelfMembers(TextReader(j), out); }
+    template <class T, std::size_t N>
+    static void read(const nlohmann::json& j, std::array<T, N>& out) {
+        if (!j.is_array()) throw std::invalid_argument("a stored list is not a list");
+        for (std::size_t i = 0; i < N && i < j.size(); ++i) read(j[i], out[i]);
+    }
+
+    const nlohmann::json& j_;
+};
 
 }  // namespace
-
-void from_json(const nlohmann::json& j, PlayerState& s) {
-    take(j, "mid", s.mid);
-    take(j, "nick", s.nick);
-    take(j, "image", s.image);
-    take(j, "role", s.role);
-    take(j, "level", s.levelHundredths);
-    take(j, "money", s.money);
-    take(j, "red_packet", s.redPacket);
-    take(j, "yuanbao", s.yuanbao);
-    take(j, "invite_balance", s.inviteBalance);
-    take(j, "invite_earned", s.inviteEarned);
-    take(j, "satisfaction", s.satisfaction);
-    take(j, "invite_code", s.inviteCode);
-    take(j, "invite_mid", s.inviteMid);
-    take(j, "first_login_shown", s.firstLoginShown);
-    take(j, "tutorial", s.tutorial);
-    take(j, "tutorial_start", s.tutorialStart);
-    take(j, "activated", s.activated);
-    take(j, "earned_for_inviter", s.earnedForInviter);
-    take(j, "channel", s.channel);
-    take(j, "created", s.createdMs);
-    take(j, "last_active", s.lastActiveMs);
-    take(j, "away", s.awayMs);
-    take(j, "facility", s.facility);
-    take(j, "field", s.field);
-    take(j, "shelf", s.shelf);
-    take(j, "crop", s.crop);
-    take(j, "warehouse", s.warehouse);
-    take(j, "picked", s.picked);
-    take(j, "stolen", s.stolen);
-    take(j, "harvested", s.harvested);
-    take(j, "paid", s.paid);
-    take(j, "auto_sold", s.autoSold);
-    take(j, "day", s.day);
-    take(j, "calls_today", s.callsToday);
-    take(j, "auto_cash_today", s.autoCashToday);
-    take(j, "ripe_soon_today", s.ripeSoonToday);
-    take(j, "daily_progress", s.dailyProgress);
-    take(j, "total_progress", s.totalProgress);
-    take(j, "claimed", s.claimed);
-    take(j, "video_paid_tasks", s.videoPaidTasks);
-    take(j, "total_customer", s.totalCustomer);
-    take(j, "total_call_customer", s.totalCallCustomer);
-    take(j, "total_ad", s.totalAd);
-    take(j, "total_money", s.totalMoney);
-    take(j, "total_login_day", s.totalLoginDay);
-    take(j, "last_login_day", s.lastLoginDay);
-    take(j, "pending_auto_sale", s.pendingAutoSale);
-    take(j, "pending_unlock_reward", s.pendingUnlockReward);
-    take(j, "red_packet_tiers_paid", s.redPacketTiersPaid);
-    take(j, "first_withdraw_done", s.firstWithdrawDone);
-}
 
 BuildState& PlayerState::status(int typeIndex) {
     return const_cast<BuildState&>(std::as_const(*this).status(typeIndex));
@@ -141,9 +247,12 @@ const BuildState& PlayerState::status(int typeIndex) const {
 }
 
 std::string writeState(const PlayerState& state) {
-    nlohmann::json j;
-    to_json(j, state);
-    return j.dump();
+    std::string text;
+    text.reserve(2048);
+    TextWriter writer(text);
+    stateMembers(writer, state);
+    writer.close();
+    return text;
 }
 
 PlayerState readState(const std::string& text) {
@@ -151,7 +260,7 @@ PlayerState readState(const std::string& text) {
         const auto j = nlohmann::json::parse(text);
         if (!j.is_object()) throw std::invalid_argument("player state is not an object");
         PlayerState state;
-        from_json(j, state);
+        stateMembers(TextReader(j), state);
         return state;
     } catch (const nlohmann::json::exception& error) {
         throw std::invalid_argument(std::string("player state unreadable: ") + error.what());

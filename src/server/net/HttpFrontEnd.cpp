@@ -339,32 +339,86 @@ HttpReply HttpFrontEnd::answerPost(const Request& request) {
     }
 }
 
-HttpFrontEnd::Answer HttpFrontEnd::handlePost(
-    const std::string& path, const std::string& body,
-    const std::function<std::optional<std::string>(std::string_view)>& header) {
+HttpFrontEnd::Answer HttpFrontEnd::handlePost(const std::string& path, const std::string& body,
+                                              const HeaderLookup& header) {
     if (path == protocol::kAdNetworkCallbackPath) {
         if (body.size() > options_.maxBodyBytes) return {413, R"({"is_verify":false,"reason":"body"})"};
         const auto answer =
             service_.adNetworkReport(body, header(protocol::kAdNetworkSignatureHeader).value_or(""));
         return {answer.status, answer.body};
     }
+    auto admitted = admit(path, body, header);
+    if (auto* refused = std::get_if<Answer>(&admitted)) return std::move(*refused);
+    const auto& request = std::get<ServiceRequest>(admitted);
+    return answerOf(request.api, service_.handle(request));
+}
+
+bool HttpFrontEnd::answerPostAsync(const Request& request, std::function<void(MakeReply)> deliver) {
+    if (!service_.store().asynchronous()) return false;
+    const std::string_view target = request.target();
+    const std::string path(target.substr(0, target.find('?')));
+    if (path == protocol::kAdNetworkCallbackPath) return false;
+    const auto now = [&deliver](HttpReply reply) {
+        auto ready = std::make_shared<HttpReply>(std::move(reply));
+        deliver([ready] { return std::move(*ready); });
+    };
+    try {
+        auto admitted =
+            admit(path, request.body(), [&request](std::string_view name) -> std::optional<std::string> {
+                const auto field = request.find(name);
+                if (field == request.end()) return std::nullopt;
+                return std::string(field->value());
+            });
+        if (auto* refused = std::get_if<Answer>(&admitted)) {
+            now(textReply(static_cast<unsigned>(refused->status), kJsonType, refused->body));
+            return true;
+        }
+        const auto api = std::get<ServiceRequest>(admitted).api;
+        // The same bound as the worker pool's: requests waiting for their rules, running or queued.
+        const std::size_t capacity =
+            static_cast<std::size_t>(std::max(1, options_.workers)) + options_.maxQueued;
+        bool taken = inRules_.fetch_add(1) < capacity;
+        if (taken) {
+            taken = service_.handleAsync(
+                std::get<ServiceRequest>(admitted), [this, deliver, api](protocol::NetResponseData response) {
+                    inRules_.fetch_sub(1);
+                    deliver([api, response = std::move(response)] {
+                        return textReply(200, kJsonType, answerOf(api, response).body);
+                    });
+                });
+        }
+        if (!taken) {
+            inRules_.fetch_sub(1);
+            spdlog::warn("the store's queue is full: {} refused", path);
+            now(busyReply());
+        }
+    } catch (const std::exception& error) {
+        spdlog::error("unexpected failure answering {}: {}", path, error.what());
+        now(textReply(500, kJsonType, refusal(ErrorCode::Srv, "server failure", "服务器繁忙，请稍后再试")));
+    }
+    return true;
+}
+
+HttpFrontEnd::Admitted HttpFrontEnd::admit(const std::string& path, const std::string& body,
+                                           const HeaderLookup& header) {
     const auto* entry = route(path);
-    if (!entry) return {404, refusal(ErrorCode::NotExist, "no such operation", "请求的服务不存在")};
+    if (!entry) return Answer{404, refusal(ErrorCode::NotExist, "no such operation", "请求的服务不存在")};
     if (body.size() > options_.maxBodyBytes)
-        return {200, refusal(ErrorCode::Para, "body too large", "参数错误")};
+        return Answer{200, refusal(ErrorCode::Para, "body too large", "参数错误")};
 
     const auto fault = protocol::verifySignature(options_.signKey, header, body, protocol::Clock::now(),
                                                  options_.dateWindow);
     if (fault != protocol::SignatureFault::none) {
         spdlog::warn("refused {}: {}", entry->name, protocol::signatureFaultText(fault));
-        return {200, refusal(ErrorCode::SignCheck, protocol::signatureFaultText(fault),
-                             "请求校验失败，请检查手机时间后重试")};
+        return Answer{200, refusal(ErrorCode::SignCheck, protocol::signatureFaultText(fault),
+                                   "请求校验失败，请检查手机时间后重试")};
     }
 
     Json params = Json::parse(body, nullptr, false);
     if (params.is_discarded() || !params.is_object())
-        return {200, refusal(ErrorCode::Para, "body is not a JSON object", "参数错误")};
-    if (nestedTooDeep(params)) return {200, refusal(ErrorCode::Para, "body nested too deep", "参数错误")};
+        return Answer{200, refusal(ErrorCode::Para, "body is not a JSON object", "参数错误")};
+    if (nestedTooDeep(params))
+        return Answer{200, refusal(ErrorCode::Para, "body nested too deep", "参数错误")};
 
     ServiceRequest request;
     request.api = entry->type;
@@ -372,8 +426,13 @@ HttpFrontEnd::Answer HttpFrontEnd::handlePost(
     request.token = header("X-Token-Id").value_or("");
     request.trace = header("x-b3-traceid").value_or("");
     request.date = header("Date").value_or("");
-    const auto response = service_.handle(request);
-    if (!response.ok()) spdlog::info("{} answered {} ({})", entry->name, response.ret, response.msg);
+    return request;
+}
+
+HttpFrontEnd::Answer HttpFrontEnd::answerOf(protocol::ApiType api,
+                                            const protocol::NetResponseData& response) {
+    if (!response.ok())
+        spdlog::info("{} answered {} ({})", protocol::findApi(api)->name, response.ret, response.msg);
     return {200, protocol::writeEnvelope(response)};
 }
 

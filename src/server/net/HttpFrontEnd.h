@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <variant>
 
 #include "server/game/GameService.h"
 #include "server/net/AnswerBody.h"
@@ -37,10 +38,12 @@ struct FrontEndOptions {
     std::size_t maxBodyBytes = 64 * 1024;
     std::size_t maxReadBytes = 1024 * 1024;
     std::size_t maxHeaderBytes = 16 * 1024;
-    // Threads reading and writing sockets, and threads running requests (the rules block on storage).
+    // Threads reading and writing sockets, and threads running requests where the store blocks
+    // (PostgreSQL). An embedded store commits asynchronously and needs no worker; either way at most
+    // workers + maxQueued requests wait for their rules, and the next is answered 503 at once.
     int ioThreads = 2;
     int workers = 64;
-    std::size_t maxQueued = 1024;       // requests waiting for a worker; beyond, 503 at once
+    std::size_t maxQueued = 1024;
     std::size_t maxConnections = 4096;  // open connections; beyond, new ones are closed at once
     std::size_t maxRanges = 16;         // ranges of one download request; beyond, the whole file
     // A connection that is this slow costs its socket until the limit, never a worker.
@@ -56,8 +59,9 @@ struct FrontEndOptions {
 // the installer downloads. Every signed request is checked before the rules see it.
 //
 // Connections are event-driven on a few I/O threads, so an idle or slow connection costs a socket and
-// never keeps another client waiting; the rules run on a bounded worker pool, called from up to
-// `workers` threads at once.
+// never keeps another client waiting. With the embedded store a request's checks run on its I/O thread
+// and its rules on the store's writer, which answers it after the durable commit; with a store that
+// blocks, the rules run on a bounded worker pool, called from up to `workers` threads at once.
 class HttpFrontEnd {
   public:
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
@@ -80,10 +84,22 @@ class HttpFrontEnd {
         int status = 200;
         std::string body;
     };
-    Answer handlePost(const std::string& path, const std::string& body,
-                      const std::function<std::optional<std::string>(std::string_view)>& header);
+    using HeaderLookup = std::function<std::optional<std::string>(std::string_view)>;
+    Answer handlePost(const std::string& path, const std::string& body, const HeaderLookup& header);
 
   private:
+    // The checks before the rules (operation, size, signature, JSON): the answer when they refuse,
+    // otherwise the request for the rules.
+    using Admitted = std::variant<Answer, ServiceRequest>;
+    Admitted admit(const std::string& path, const std::string& body, const HeaderLookup& header);
+    static Answer answerOf(protocol::ApiType api, const protocol::NetResponseData& response);
+    // Answers a POST without a thread of its own when the store commits asynchronously: the checks run
+    // on the calling thread and the rules on the store's writer. The reply is made by the function handed
+    // to `deliver`, which must run it on the connection's own thread (the writer only hands it on). False
+    // when the request needs a worker (the store blocks, or the path is not a game operation).
+    using MakeReply = std::function<HttpReply()>;
+    bool answerPostAsync(const Request& request, std::function<void(MakeReply)> deliver);
+
     friend class HttpSession;
 
     HttpReply answerGet(const Request& request) const;
@@ -107,6 +123,7 @@ class HttpFrontEnd {
     boost::asio::ip::tcp::acceptor acceptor_;
     std::atomic<bool> stopping_{false};
     std::unique_ptr<WorkerPool> workers_;
+    std::atomic<std::size_t> inRules_{0};  // requests handed to an asynchronous store, not yet answered
 };
 
 }  // namespace server

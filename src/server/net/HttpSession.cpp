@@ -164,6 +164,13 @@ void HttpSession::handle() {
     // Keeps the I/O threads running until the answer is back on the connection.
     auto busy =
         std::make_shared<net::executor_work_guard<net::io_context::executor_type>>(front_.io_.get_executor());
+    // A store that commits asynchronously needs no worker: the checks run on this I/O thread and the
+    // answer comes back from the store's writer.
+    const bool answering =
+        front_.answerPostAsync(*request, [self, executor, busy](HttpFrontEnd::MakeReply make) {
+            net::post(executor, [self, make = std::move(make), busy] { self->send(make()); });
+        });
+    if (answering) return;
     const bool queued = front_.workers_->submit([self, executor, request, busy] {
         auto reply = std::make_shared<HttpReply>(self->front_.answerPost(*request));
         net::post(executor, [self, reply, busy] { self->send(std::move(*reply)); });

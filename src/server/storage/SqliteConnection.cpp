@@ -1,10 +1,15 @@
 #include "server/storage/SqliteConnection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace server {
 
-SqliteConnection::SqliteConnection(const std::string& path, int busyMs) {
+SqliteConnection::SqliteConnection(const std::string& path, int busyMs, Durability durability) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -14,13 +19,28 @@ SqliteConnection::SqliteConnection(const std::string& path, int busyMs) {
     }
     sqlite3_busy_timeout(db_, busyMs);
     if (path != ":memory:") {
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=FULL");
+        SqliteStatement mode(*this, "PRAGMA journal_mode=WAL");
+        const bool wal = mode.step() && mode.columnText(0) == "wal";
+        mode.reset();
+        if (wal && durability == Durability::bySyncLog) {
+            // The WAL file exists once the connection has read the database in WAL mode; an fdatasync
+            // through any descriptor of it flushes what SQLite wrote through its own.
+            exec("PRAGMA schema_version");
+            walFd_ = ::open((path + "-wal").c_str(), O_RDWR | O_CLOEXEC);
+        }
+        exec(walFd_ >= 0 ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
     }
     exec("PRAGMA foreign_keys=ON");
 }
 
+void SqliteConnection::syncLog() const {
+    if (walFd_ < 0) return;
+    if (::fdatasync(walFd_) != 0)
+        throw DatabaseError(std::string("cannot sync the log: ") + std::strerror(errno));
+}
+
 SqliteConnection::~SqliteConnection() {
+    if (walFd_ >= 0) ::close(walFd_);
     for (auto& [sql, stmt] : control_) sqlite3_finalize(stmt);
     sqlite3_close(db_);
 }

@@ -10,13 +10,25 @@
 
 namespace server {
 
-// An SQLite connection. A file database runs in WAL mode with full synchronisation, so a committed
-// transaction survives a crash of the process (and of the machine).
+// How a committed transaction of a file database becomes durable.
+enum class Durability {
+    // SQLite syncs the log at every COMMIT: a committed transaction survives a crash of the process and
+    // of the machine.
+    eachCommit,
+    // COMMIT writes the log without waiting for the disk; the caller makes commits durable with
+    // syncLog(), which covers every commit before it. Meanwhile a committed transaction survives a crash
+    // of the process but not of the machine, so nothing may be acknowledged before syncLog() returns.
+    // Falls back to eachCommit where the log is not a WAL file.
+    bySyncLog,
+};
+
+// An SQLite connection. A file database runs in WAL mode.
 class SqliteConnection final : public Connection {
   public:
     // ":memory:" for an in-memory database. `busyMs` is how long a statement waits for a lock another
     // connection holds before it fails.
-    explicit SqliteConnection(const std::string& path, int busyMs = 5000);
+    explicit SqliteConnection(const std::string& path, int busyMs = 5000,
+                              Durability durability = Durability::eachCommit);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -30,6 +42,11 @@ class SqliteConnection final : public Connection {
     void lockSchema() override {}  // BEGIN IMMEDIATE already holds the only write lock
 
     sqlite3* handle() const { return db_; }
+    // True when commits wait for syncLog() (bySyncLog on a WAL file).
+    bool syncsByCaller() const { return walFd_ >= 0; }
+    // Makes every commit so far durable (an fdatasync of the WAL file). Safe from another thread than the
+    // one running transactions. Throws DatabaseError when the disk refuses.
+    void syncLog() const;
     [[noreturn]] void fail(std::string_view what) const;
 
   private:
@@ -38,6 +55,7 @@ class SqliteConnection final : public Connection {
     sqlite3_stmt* controlStatement(const std::string& sql);
 
     sqlite3* db_ = nullptr;
+    int walFd_ = -1;
     std::unordered_map<std::string, sqlite3_stmt*> control_;
 };
 

@@ -2,6 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <chrono>
+#include <memory>
+
 namespace server {
 
 namespace {
@@ -9,6 +12,8 @@ namespace {
 // A commit may carry this many requests; the rest wait for the next one, so no caller waits for an
 // unbounded batch.
 constexpr std::size_t kMaxBatch = 512;
+// Syncs under way at once at most.
+constexpr int kSyncThreads = 3;
 
 void rollbackQuietly(Connection& db) {
     try {
@@ -20,8 +25,21 @@ void rollbackQuietly(Connection& db) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path, int busyMs)
-    : db_(path, busyMs), storage_(db_, cache_), writer_([this] { writerLoop(); }) {}
+SqliteStore::SqliteStore(const std::string& path, int busyMs, std::size_t maxWaiting)
+    : db_(path, busyMs, Durability::bySyncLog),
+      storage_(db_, cache_),
+      maxWaiting_(maxWaiting),
+      writer_([this] { writerLoop(); }) {
+    if (!db_.syncsByCaller()) return;
+    path_ = path;
+    try {
+        db_.exec("PRAGMA wal_autocheckpoint=0");
+    } catch (const DatabaseError& error) {
+        spdlog::warn("the writer keeps checkpointing itself: {}", error.what());
+    }
+    for (int i = 0; i < kSyncThreads; ++i) syncers_.emplace_back([this] { syncLoop(); });
+    checkpointer_ = std::thread([this] { checkpointLoop(); });
+}
 
 SqliteStore::~SqliteStore() {
     {
@@ -30,29 +48,82 @@ SqliteStore::~SqliteStore() {
     }
     wake_.notify_all();
     writer_.join();
+    {
+        std::lock_guard lock(syncMutex_);
+        writerDone_ = true;
+    }
+    syncWake_.notify_all();
+    checkpointWake_.notify_all();
+    for (auto& syncer : syncers_) syncer.join();
+    if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+void SqliteStore::checkpointLoop() {
+    // A checkpoint copies what the log holds into the database file and syncs it; it never waits for
+    // the writer (PASSIVE), so the log grows at most by what a few tenths of a second write.
+    std::unique_ptr<SqliteConnection> db;
+    std::unique_lock lock(syncMutex_);
+    while (!writerDone_) {
+        checkpointWake_.wait_for(lock, std::chrono::milliseconds(100));
+        if (writerDone_) break;
+        lock.unlock();
+        try {
+            if (!db) db = std::make_unique<SqliteConnection>(path_);
+            db->exec("PRAGMA wal_checkpoint(PASSIVE)");
+        } catch (const DatabaseError& error) {
+            spdlog::warn("checkpoint failed: {}", error.what());
+        }
+        lock.lock();
+    }
 }
 
 void SqliteStore::migrate() {
-    const std::function<void(Storage&)> work = [](Storage& storage) { storage.migrate(); };
     Job job;
-    job.work = &work;
+    job.work = [](Storage& storage) { storage.migrate(); };
     job.ownTransactions = true;
-    submit(job);
+    runAndWait(std::move(job));
 }
 
 void SqliteStore::transact(const std::function<void(Storage&)>& work) {
     Job job;
-    job.work = &work;
-    submit(job);
+    job.work = work;
+    runAndWait(std::move(job));
 }
 
-void SqliteStore::submit(Job& job) {
-    std::unique_lock lock(mutex_);
-    if (stopping_) throw DatabaseError("store is closing");
-    queue_.push_back(&job);
+bool SqliteStore::transactAsync(std::function<void(Storage&)> work, Done done) {
+    Job job;
+    job.work = std::move(work);
+    job.done = std::move(done);
+    return enqueue(std::move(job), true);
+}
+
+void SqliteStore::runAndWait(Job job) {
+    // Each caller waits on its own signal, so the writer wakes exactly the callers of a commit. It is
+    // given under the caller's lock: once the caller sees it, the writer no longer touches the signal.
+    std::mutex mutex;
+    std::condition_variable signal;
+    bool finished = false;
+    std::exception_ptr error;
+    job.done = [&](std::exception_ptr outcome) {
+        std::lock_guard lock(mutex);
+        error = std::move(outcome);
+        finished = true;
+        signal.notify_one();
+    };
+    if (!enqueue(std::move(job), false)) throw DatabaseError("store is closing");
+    std::unique_lock lock(mutex);
+    signal.wait(lock, [&finished] { return finished; });
+    if (error) std::rethrow_exception(error);
+}
+
+bool SqliteStore::enqueue(Job job, bool bounded) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_ || (bounded && queue_.size() >= maxWaiting_)) return false;
+        queue_.push_back(std::move(job));
+    }
     wake_.notify_one();
-    finished_.wait(lock, [&job] { return job.done; });
-    if (job.error) std::rethrow_exception(job.error);
+    return true;
 }
 
 void SqliteStore::writerLoop() {
@@ -60,38 +131,108 @@ void SqliteStore::writerLoop() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) return;  // stopping, and every submitted job answered
-        std::deque<Job*> batch;
-        if (queue_.front()->ownTransactions) {
-            batch.push_back(queue_.front());
+        std::deque<Job> batch;
+        if (queue_.front().ownTransactions) {
+            batch.push_back(std::move(queue_.front()));
             queue_.pop_front();
         } else {
-            while (!queue_.empty() && !queue_.front()->ownTransactions && batch.size() < kMaxBatch) {
-                batch.push_back(queue_.front());
+            while (!queue_.empty() && !queue_.front().ownTransactions && batch.size() < kMaxBatch) {
+                batch.push_back(std::move(queue_.front()));
                 queue_.pop_front();
             }
         }
         lock.unlock();
-        if (batch.front()->ownTransactions) {
+        if (logLost_) {
+            // Nothing may be committed that could not be promised durable.
+            for (Job& job : batch)
+                job.error = std::make_exception_ptr(DatabaseError("the log could not be synced"));
+            answer(batch);
+            batch.clear();
+            lock.lock();
+            continue;
+        }
+        if (batch.front().ownTransactions) {
             try {
-                (*batch.front()->work)(storage_);
+                batch.front().work(storage_);
                 storage_.publishSaved();
             } catch (...) {
                 storage_.discardSince(0);
-                batch.front()->error = std::current_exception();
+                batch.front().error = std::current_exception();
             }
         } else {
             commitBatch(batch);
         }
+        if (db_.syncsByCaller()) {
+            {
+                std::lock_guard syncLock(syncMutex_);
+                unsynced_.push_back(std::move(batch));
+            }
+            syncWake_.notify_one();
+        } else {
+            answer(batch);
+        }
+        batch.clear();
         lock.lock();
-        for (Job* job : batch) job->done = true;
-        finished_.notify_all();
     }
 }
 
-void SqliteStore::commitBatch(std::deque<Job*>& batch) {
+void SqliteStore::syncLoop() {
+    std::unique_lock lock(syncMutex_);
+    for (;;) {
+        syncWake_.wait(lock, [this] { return writerDone_ || !unsynced_.empty(); });
+        if (unsynced_.empty()) return;
+        std::deque<std::deque<Job>> batches = std::move(unsynced_);
+        unsynced_.clear();
+        const std::uint64_t turn = syncsBegun_++;
+        bool lost = logLost_;
+        lock.unlock();
+        // One sync covers every batch committed before it started.
+        if (!lost) {
+            try {
+                db_.syncLog();
+            } catch (const DatabaseError& error) {
+                // After a failed fsync the kernel may have dropped the unwritten pages; nothing
+                // committed from now on can be promised durable, so every later caller hears failure.
+                spdlog::critical("{}; every later change is refused", error.what());
+                lost = true;
+            }
+        }
+        lock.lock();
+        // Outcomes go out in the order the syncs began. A later sync may report success for pages an
+        // earlier, failed one lost (the kernel tells an fsync error once), so a sync that began after a
+        // failed one fails too.
+        syncTurn_.wait(lock, [this, turn] { return syncsAnswered_ == turn; });
+        if (logLost_) lost = true;
+        if (lost) logLost_ = true;
+        lock.unlock();
+        for (auto& batch : batches) {
+            if (lost)
+                for (Job& job : batch)
+                    if (!job.error)
+                        job.error = std::make_exception_ptr(DatabaseError("the log could not be synced"));
+            answer(batch);
+        }
+        lock.lock();
+        ++syncsAnswered_;
+        syncTurn_.notify_all();
+    }
+}
+
+void SqliteStore::answer(std::deque<Job>& batch) {
+    for (Job& job : batch) {
+        try {
+            job.done(job.error);
+        } catch (const std::exception& error) {
+            // A callback only hands the outcome on; one that fails must not stop the store.
+            spdlog::error("store callback failed: {}", error.what());
+        }
+    }
+}
+
+void SqliteStore::commitBatch(std::deque<Job>& batch) {
     const auto failAll = [&batch](const DatabaseError& error) {
-        for (Job* job : batch)
-            if (!job->error) job->error = std::make_exception_ptr(error);
+        for (Job& job : batch)
+            if (!job.error) job.error = std::make_exception_ptr(error);
     };
     try {
         db_.begin();
@@ -99,13 +240,13 @@ void SqliteStore::commitBatch(std::deque<Job*>& batch) {
         failAll(error);
         return;
     }
-    for (Job* job : batch) {
+    for (Job& job : batch) {
         try {
             Savepoint savepoint(storage_, "request");
             try {
-                (*job->work)(storage_);
+                job.work(storage_);
             } catch (...) {
-                job->error = std::current_exception();
+                job.error = std::current_exception();
                 savepoint.undo();
                 continue;
             }

@@ -5,6 +5,17 @@
 
 namespace server {
 
+bool Store::transactAsync(std::function<void(Storage&)> work, Done done) {
+    std::exception_ptr error;
+    try {
+        transact(work);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done(error);
+    return true;
+}
+
 bool isPostgresAddress(const std::string& database) {
     return database.starts_with("postgresql://") || database.starts_with("postgres://");
 }

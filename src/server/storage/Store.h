@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +23,16 @@ class Store {
     // nothing of `work` was kept. `work` may be run again after a transient conflict, so it must not act
     // outside the storage it is given.
     virtual void transact(const std::function<void(Storage&)>& work) = 0;
+
+    // The same without a waiting thread: `done` gets nullptr once the transaction is durable, or the
+    // error transact() would have thrown. False (and neither `work` nor `done` run) when the store has
+    // more waiting than it takes on; the caller answers that request "busy". `done` may run on the
+    // store's own thread: it hands the outcome on and returns.
+    using Done = std::function<void(std::exception_ptr)>;
+    virtual bool transactAsync(std::function<void(Storage&)> work, Done done);
+    // True when transactAsync() returns before the work has run, so a caller need not give it a thread
+    // of its own; false when it runs the work on the calling thread (blocking on the database).
+    virtual bool asynchronous() const { return false; }
     // For logs and test names: "sqlite" or "postgresql".
     virtual const char* engine() const = 0;
 };

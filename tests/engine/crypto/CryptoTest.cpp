@@ -1,7 +1,10 @@
 #include "engine/crypto/Crypto.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
+#include <random>
 #include <set>
 #include <string>
 
@@ -65,6 +68,39 @@ TEST(Crypto, HmacSha1MatchesRfc2202Suite) {
     }
     // An empty key is legal HMAC (padded with zeros) and must not crash.
     EXPECT_EQ(hex(hmacSha1("", "")), "fbdb1d1b18aa6c08324b7d64b71fb76370690e1d");
+}
+
+// Every length around the 64-byte block and its padding boundaries (55, 56, 63, 64, 119, 120 ...), and
+// keys shorter and longer than the block, against OpenSSL's digests of the same bytes.
+TEST(Crypto, DigestsAgreeWithOpenSslAtEveryLengthAroundABlock) {
+    std::mt19937 random(7);
+    for (std::size_t length = 0; length <= 300; ++length) {
+        std::string data(length, '\0');
+        for (char& c : data) c = static_cast<char>(random());
+        unsigned char expected[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        ASSERT_EQ(EVP_Digest(data.data(), data.size(), expected, &size, EVP_md5(), nullptr), 1);
+        const auto digest = md5(data);
+        EXPECT_EQ(std::string(digest.begin(), digest.end()), std::string(expected, expected + size))
+            << "md5 of " << length << " bytes";
+
+        const std::string key = data.substr(0, length % 150);
+        ASSERT_NE(HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()),
+                       reinterpret_cast<const unsigned char*>(data.data()), data.size(), expected, &size),
+                  nullptr);
+        EXPECT_EQ(hmacSha1(key, data), std::string(reinterpret_cast<const char*>(expected), size))
+            << "hmac-sha1 with a " << key.size() << "-byte key over " << length << " bytes";
+    }
+    EXPECT_EQ(md5HexUpper(std::string(1000000, 'a')), "7707D6AE4E027C70EEA2A935C2296F21");
+}
+
+TEST(Crypto, ConstantTimeEqualComparesEveryByte) {
+    EXPECT_TRUE(constantTimeEqual("", ""));
+    EXPECT_TRUE(constantTimeEqual("signature", "signature"));
+    EXPECT_FALSE(constantTimeEqual("signature", "signaturf"));
+    EXPECT_FALSE(constantTimeEqual("Signature", "signature"));
+    EXPECT_FALSE(constantTimeEqual("sig", "signature"));
+    EXPECT_FALSE(constantTimeEqual(std::string("a\0b", 3), std::string("a\0c", 3)));
 }
 
 TEST(Crypto, Base64MatchesRfc4648AndRoundTrips) {

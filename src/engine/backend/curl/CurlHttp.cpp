@@ -50,16 +50,24 @@ class CurlHttp::Transfer : public HttpRequest {
     bool setUp(const CurlLibrary& lib, const CurlOptions& options) {
         lib_ = &lib;
         easy_ = lib.easy_init();
-        if (!easy_) return false;
+        if (!easy_) {
+            setUpError_ = "libcurl could not start the transfer";
+            return false;
+        }
         CURL* e = easy_;
         lib.easy_setopt(e, CURLOPT_PRIVATE, this);
         lib.easy_setopt(e, CURLOPT_URL, spec_.url.c_str());
         lib.easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer_);
         lib.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        lib.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-        lib.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-        lib.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        lib.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        // The library is whichever the system has: a transfer whose safety settings it does not take
+        // (a libcurl older than its headers) is not made at all.
+        if (lib.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file") != CURLE_OK ||
+            lib.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) != CURLE_OK ||
+            lib.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) != CURLE_OK ||
+            lib.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L) != CURLE_OK) {
+            setUpError_ = "libcurl does not take the transfer's protocol and TLS checks";
+            return false;
+        }
         if (!options.caFile.empty()) lib.easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
         lib.easy_setopt(e, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
         if (spec_.timeoutSeconds > 0) {
@@ -178,13 +186,16 @@ class CurlHttp::Transfer : public HttpRequest {
     bool paused_ = false;  // a streamed body had its block for the poll
     std::size_t receivedThisPoll_ = 0;
     std::string refusal_;
+    std::string setUpError_;
     int status_ = 0;
     std::string error_;
     std::string body_;
 };
 
-CurlHttp::CurlHttp(CurlOptions options) : options_(std::move(options)) {
-    CurlLibrary::preload();
+CurlHttp::CurlHttp(CurlOptions options) : options_(std::move(options)) {}
+
+void CurlHttp::openLibrary(const CurlOptions& options) {
+    CurlLibrary::preload(options.libraryNames);
 }
 
 CurlHttp::~CurlHttp() {
@@ -208,11 +219,11 @@ void CurlHttp::closed(Transfer& transfer) {
 
 bool CurlHttp::haveLibrary() {
     if (lib_ || libraryFailed_) return lib_ != nullptr;
-    lib_ = CurlLibrary::get();
+    lib_ = CurlLibrary::get(options_.libraryNames);
     if (lib_) multi_ = lib_->multi_init();
     if (!lib_ || !multi_) {
-        logError(lib_ ? "libcurl: no multi handle; every request will fail"
-                      : CurlLibrary::loadError() + "; every request will fail");
+        libraryError_ = lib_ ? "libcurl: no multi handle" : CurlLibrary::loadError(options_.libraryNames);
+        logError(libraryError_ + "; every request will fail");
         lib_ = nullptr;
         libraryFailed_ = true;
         return false;
@@ -224,9 +235,10 @@ bool CurlHttp::haveLibrary() {
 
 std::shared_ptr<HttpRequest> CurlHttp::send(HttpRequestSpec requestSpec) {
     auto transfer = std::make_shared<Transfer>(*this, std::move(requestSpec));
-    // While the library is still loading the request waits for the next poll, which is when it would
-    // have begun to move anyway.
-    if (!lib_ && !libraryFailed_ && !CurlLibrary::ready()) {
+    if (!lib_ && !libraryFailed_ && options_.openAtFirstRequest) CurlLibrary::preload(options_.libraryNames);
+    // While the library is still loading the request waits for a poll that finds it loaded; a request
+    // would not have begun to move before the next poll anyway.
+    if (!lib_ && !libraryFailed_ && !CurlLibrary::ready(options_.libraryNames)) {
         waiting_.push_back(transfer);
         return transfer;
     }
@@ -235,10 +247,15 @@ std::shared_ptr<HttpRequest> CurlHttp::send(HttpRequestSpec requestSpec) {
 }
 
 void CurlHttp::start(const std::shared_ptr<Transfer>& transfer) {
-    if (!haveLibrary() || !transfer->setUp(*lib_, options_)) {
+    const bool library = haveLibrary();
+    if (!library || !transfer->setUp(*lib_, options_)) {
+        if (transfer->easy_) {
+            lib_->easy_cleanup(transfer->easy_);
+            transfer->easy_ = nullptr;
+        }
         transfer->owner_ = nullptr;
         transfer->done_ = true;
-        transfer->error_ = "libcurl could not start the transfer";
+        transfer->error_ = library ? transfer->setUpError_ : libraryError_;
         return;
     }
     const CURLMcode added = lib_->multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy());
@@ -254,7 +271,9 @@ void CurlHttp::start(const std::shared_ptr<Transfer>& transfer) {
 }
 
 void CurlHttp::poll() {
-    for (auto& transfer : std::exchange(waiting_, {})) start(transfer);
+    // The frame goes on while the library loads: the waiting requests start on the first poll after.
+    if (!waiting_.empty() && (lib_ || libraryFailed_ || CurlLibrary::ready(options_.libraryNames)))
+        for (auto& transfer : std::exchange(waiting_, {})) start(transfer);
     if (!multi_ || transfers_.empty()) return;
     auto* multi = static_cast<CURLM*>(multi_);
     polling_ = true;

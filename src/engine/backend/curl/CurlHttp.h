@@ -26,6 +26,13 @@ struct CurlOptions {
     // Connections kept open to one host; further transfers wait in the multi handle and reuse them. A
     // burst of calls then never opens more connections than a small server has threads to serve.
     long maxHostConnections = 6;
+    // The file names libcurl is opened by, tried in order: the versioned one of a Linux system (libcurl 7
+    // and 8 alike), the plain one of an app bundle.
+    std::vector<std::string> libraryNames = {"libcurl.so.4", "libcurl.so"};
+    // Whether the first request starts opening the library. A program that would rather choose the
+    // moment (the desktop client, once its first frame is out) turns this off and calls
+    // CurlHttp::openLibrary(); until then requests wait.
+    bool openAtFirstRequest = true;
 };
 
 class CurlHttp : public HttpTransport {
@@ -36,6 +43,10 @@ class CurlHttp : public HttpTransport {
     CurlHttp& operator=(const CurlHttp&) = delete;
 
     std::shared_ptr<HttpRequest> send(HttpRequestSpec requestSpec) override;
+    // Starts opening libcurl on a thread of its own (once a process for the given names). While the
+    // dynamic loader maps it, any other thread that starts a thread or opens a library waits for the
+    // loader too: a program starts it where that costs least.
+    static void openLibrary(const CurlOptions& options = {});
     void poll() override;
 
     // Transfers asked for and not yet finished.
@@ -54,7 +65,8 @@ class CurlHttp : public HttpTransport {
     CurlOptions options_;
     const CurlLibrary* lib_ = nullptr;  // once the first transfer starts
     bool libraryFailed_ = false;
-    void* multi_ = nullptr;  // CURLM*
+    std::string libraryError_;  // why it failed, for every request refused for it
+    void* multi_ = nullptr;     // CURLM*
     bool polling_ = false;
     std::unordered_map<void*, std::shared_ptr<Transfer>> transfers_;  // by easy handle
     std::vector<std::shared_ptr<Transfer>> waiting_;  // sent while the library was loading, in order

@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 
-#include <array>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -12,10 +12,8 @@ namespace engine {
 
 namespace {
 
-// The names libcurl 7 and 8 go by: the versioned one of a Linux system, the plain one of an app bundle.
-constexpr std::array<const char*, 2> kLibraryNames = {"libcurl.so.4", "libcurl.so"};
-
 struct Loader {
+    std::vector<std::string> names;
     std::mutex mutex;
     std::condition_variable loaded;
     bool started = false;
@@ -25,10 +23,18 @@ struct Loader {
     std::string error;
 };
 
-// Never destroyed: a loading thread may still be running when the process exits.
-Loader& loader() {
-    static Loader* instance = new Loader;
-    return *instance;
+// One for each list of names; never destroyed: a loading thread may still be running when the process
+// exits.
+Loader& loader(const std::vector<std::string>& names) {
+    static std::mutex mutex;
+    static auto* loaders = new std::map<std::vector<std::string>, Loader*>;
+    std::lock_guard lock(mutex);
+    Loader*& found = (*loaders)[names];
+    if (!found) {
+        found = new Loader;
+        found->names = names;
+    }
+    return *found;
 }
 
 template <typename Function>
@@ -43,11 +49,14 @@ void load(Loader& state) {
     CurlLibrary lib;
     std::string error;
     void* handle = nullptr;
-    for (const char* name : kLibraryNames)
-        if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+    std::string why;
+    for (const std::string& name : state.names) {
+        if ((handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL))) break;
+        const char* said = dlerror();
+        why += (why.empty() ? "" : "; ") + std::string(said ? said : name + ": not found");
+    }
     if (!handle) {
-        const char* why = dlerror();
-        error = std::string("libcurl cannot be opened: ") + (why ? why : "not found");
+        error = "libcurl cannot be opened: " + (why.empty() ? std::string("no library named") : why);
     } else {
         bool all = bind(handle, "curl_global_init", lib.global_init, error);
         all &= bind(handle, "curl_easy_init", lib.easy_init, error);
@@ -83,8 +92,8 @@ void load(Loader& state) {
 
 }  // namespace
 
-void CurlLibrary::preload() {
-    Loader& state = loader();
+void CurlLibrary::preload(const std::vector<std::string>& names) {
+    Loader& state = loader(names);
     {
         std::lock_guard lock(state.mutex);
         if (state.started) return;
@@ -97,23 +106,25 @@ void CurlLibrary::preload() {
     }
 }
 
-bool CurlLibrary::ready() {
-    Loader& state = loader();
+bool CurlLibrary::ready(const std::vector<std::string>& names) {
+    Loader& state = loader(names);
     std::lock_guard lock(state.mutex);
     return state.done;
 }
 
-const CurlLibrary* CurlLibrary::get() {
-    preload();
-    Loader& state = loader();
+const CurlLibrary* CurlLibrary::get(const std::vector<std::string>& names) {
+    preload(names);
+    Loader& state = loader(names);
     std::unique_lock lock(state.mutex);
     state.loaded.wait(lock, [&] { return state.done; });
     return state.ok ? &state.library : nullptr;
 }
 
-const std::string& CurlLibrary::loadError() {
-    get();
-    return loader().error;
+std::string CurlLibrary::loadError(const std::vector<std::string>& names) {
+    get(names);
+    Loader& state = loader(names);
+    std::lock_guard lock(state.mutex);
+    return state.error;
 }
 
 }  // namespace engine

@@ -2,11 +2,13 @@
 // libcurl opened at run time instead of linked. With its TLS, HTTP/2, IDN, Kerberos and LDAP libraries
 // it is about two dozen shared objects, which the dynamic loader would otherwise map and relocate before
 // main(): a quarter of the desktop client's start, for a transport that has nothing to do before the
-// login page is on the screen. The first transport made starts loading it on a thread of its own; the
-// first request waits for it there.
+// login page is on the screen. It is loaded on a thread of its own, from the first request or when the
+// program asks (CurlHttp::openLibrary); requests sent meanwhile wait in the transport, whose polls do not
+// block on the loading.
 #include <curl/curl.h>
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -29,14 +31,16 @@ struct CurlLibrary {
     decltype(&curl_slist_append) slist_append = nullptr;
     decltype(&curl_slist_free_all) slist_free_all = nullptr;
 
+    // `names` are the file names tried in order (CurlOptions::libraryNames); each list is loaded once
+    // a process.
     // Starts loading the library on a background thread unless that has begun already.
-    static void preload();
+    static void preload(const std::vector<std::string>& names);
     // Loaded (or failed) by now: get() would not wait.
-    static bool ready();
+    static bool ready(const std::vector<std::string>& names);
     // The loaded and initialised library, waiting for the loading thread if need be; nullptr when the
     // library cannot be opened or lacks a function (loadError() says why).
-    static const CurlLibrary* get();
-    static const std::string& loadError();
+    static const CurlLibrary* get(const std::vector<std::string>& names);
+    static std::string loadError(const std::vector<std::string>& names);
 };
 
 }  // namespace engine

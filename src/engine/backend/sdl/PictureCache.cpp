@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -19,19 +21,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kMagic[8] = {'v', 'g', 'p', 'i', 'x', '0', '0', '1'};
+constexpr char kMagic[8] = {'v', 'g', 'p', 'i', 'x', '0', '0', '2'};
 constexpr const char* kSuffix = ".px";
+constexpr std::uint64_t kLargestSource = 64ull << 20;  // an SVG beyond this is rasterised from its file
+constexpr std::uint32_t kLargestSide = 16384;
 
 // What an entry starts with; the source's path follows it, then the rows of pixels without padding.
 struct EntryHeader {
     char magic[8];
-    std::uint32_t askedWidth, askedHeight;  // the size asked for (the key)
+    std::uint32_t askedWidth, askedHeight;  // the size asked for (with the path and format, the key)
     std::uint32_t width, height;            // the size the file rasterised to
     std::uint32_t pixelFormat;
     std::uint32_t pathLength;
-    std::uint64_t fileSize;
-    std::int64_t modifiedNs;
+    std::uint32_t rasteriser;  // the SVG rasteriser's version: another one may draw differently
+    std::uint32_t reserved;
+    std::uint64_t sourceHash;  // of the SVG's bytes
+    std::uint64_t pixelHash;   // of the rows that follow
 };
+static_assert(sizeof(EntryHeader) == 56, "entries are read and written as these bytes");
 
 bool readAll(int fd, void* data, std::size_t length) {
     auto* at = static_cast<char*>(data);
@@ -55,21 +62,77 @@ bool writeAll(int fd, const void* data, std::size_t length) {
     return true;
 }
 
-std::uint64_t fnv1a(std::uint64_t hash, const void* data, std::size_t length) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < length; ++i) {
-        hash ^= bytes[i];
-        hash *= 0x100000001b3ull;
+std::uint32_t rasteriserVersion() {
+    const SDL_version* v = IMG_Linked_Version();
+    return v ? std::uint32_t{v->major} << 16 | std::uint32_t{v->minor} << 8 | v->patch : 0;
+}
+
+// The whole file, or nothing when it cannot be read or is too large to hold.
+std::optional<std::string> readSource(const std::string& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uint64_t>(info.st_size) <= kLargestSource) {
+        bytes.emplace(static_cast<std::size_t>(info.st_size), '\0');
+        if (!readAll(fd, bytes->data(), bytes->size())) bytes.reset();
     }
-    return hash;
+    ::close(fd);
+    return bytes;
+}
+
+constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full, kP3 = 0x165667B19E3779F9ull,
+                        kP4 = 0x85EBCA77C2B2AE63ull, kP5 = 0x27D4EB2F165667C5ull;
+
+std::uint64_t rotl(std::uint64_t x, int r) {
+    return (x << r) | (x >> (64 - r));
+}
+std::uint64_t load64(const unsigned char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+std::uint64_t mixRound(std::uint64_t acc, std::uint64_t input) {
+    return rotl(acc + input * kP2, 31) * kP1;
 }
 
 }  // namespace
 
+// Four lanes of multiply-rotate rounds over 32-byte blocks, then the tail, then an avalanche: fast enough
+// to check a screen's worth of pixels in well under a millisecond, and every bit of the input matters.
+std::uint64_t PictureCache::hash(const void* data, std::size_t length, std::uint64_t seed) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    const unsigned char* end = p + length;
+    std::uint64_t h;
+    if (length >= 32) {
+        std::uint64_t a = seed + kP1 + kP2, b = seed + kP2, c = seed, d = seed - kP1;
+        for (; end - p >= 32; p += 32) {
+            a = mixRound(a, load64(p));
+            b = mixRound(b, load64(p + 8));
+            c = mixRound(c, load64(p + 16));
+            d = mixRound(d, load64(p + 24));
+        }
+        h = rotl(a, 1) + rotl(b, 7) + rotl(c, 12) + rotl(d, 18);
+        for (std::uint64_t lane : {a, b, c, d}) h = (h ^ mixRound(0, lane)) * kP1 + kP4;
+    } else {
+        h = seed + kP5;
+    }
+    h += static_cast<std::uint64_t>(length);
+    for (; end - p >= 8; p += 8) h = rotl(h ^ mixRound(0, load64(p)), 27) * kP1 + kP4;
+    for (; p < end; ++p) h = rotl(h ^ (*p * kP5), 11) * kP1;
+    h ^= h >> 33;
+    h *= kP2;
+    h ^= h >> 29;
+    h *= kP3;
+    h ^= h >> 32;
+    return h;
+}
+
 struct PictureCache::Source {
     std::string path;
-    std::uint64_t size = 0;
-    std::int64_t modifiedNs = 0;
+    std::string bytes;
+    std::uint64_t hash = 0;
 };
 
 PictureCache::PictureCache(std::string folder, std::uint64_t limitBytes)
@@ -77,15 +140,17 @@ PictureCache::PictureCache(std::string folder, std::uint64_t limitBytes)
 
 SDL_Surface* PictureCache::rasterise(const std::string& svgFile, int width, int height,
                                      std::uint32_t pixelFormat) {
-    if (width < 1 || height < 1) return nullptr;
+    if (width < 1 || height < 1 || static_cast<std::uint32_t>(width) > kLargestSide ||
+        static_cast<std::uint32_t>(height) > kLargestSide)
+        return nullptr;
     Source source{svgFile};
-    struct stat info {};
-    const bool known = !folder_.empty() && ::stat(svgFile.c_str(), &info) == 0;
+    std::optional<std::string> bytes = readSource(svgFile);
+    const bool inMemory = bytes.has_value();
+    const bool keep = !folder_.empty() && inMemory;
+    if (inMemory) source.bytes = std::move(*bytes);
     std::string path;
-    if (known) {
-        source.size = static_cast<std::uint64_t>(info.st_size);
-        source.modifiedNs =
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    if (keep) {
+        source.hash = hash(source.bytes.data(), source.bytes.size());
         path = entryPath(source, width, height, pixelFormat);
         if (SDL_Surface* kept = read(path, source, width, height, pixelFormat)) {
             ++reused_;
@@ -93,7 +158,9 @@ SDL_Surface* PictureCache::rasterise(const std::string& svgFile, int width, int 
         }
     }
     SDL_Surface* surface = nullptr;
-    if (SDL_RWops* rw = SDL_RWFromFile(svgFile.c_str(), "rb")) {
+    SDL_RWops* rw = inMemory ? SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()))
+                             : SDL_RWFromFile(svgFile.c_str(), "rb");
+    if (rw) {
         surface = IMG_LoadSizedSVG_RW(rw, width, height);
         SDL_RWclose(rw);
     }
@@ -105,71 +172,99 @@ SDL_Surface* PictureCache::rasterise(const std::string& svgFile, int width, int 
         surface = converted;
         if (!surface) return nullptr;
     }
-    if (known) write(path, source, width, height, surface);
+    if (keep) write(path, source, width, height, surface);
     return surface;
 }
 
 std::string PictureCache::entryPath(const Source& source, int width, int height,
                                     std::uint32_t pixelFormat) const {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    hash = fnv1a(hash, source.path.data(), source.path.size() + 1);  // with its terminating zero
     const std::uint32_t key[3] = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                                   pixelFormat};
-    hash = fnv1a(hash, key, sizeof key);
-    return fmt::format("{}/{:016x}{}", folder_, hash, kSuffix);
+    const std::uint64_t named = hash(key, sizeof key, hash(source.path.data(), source.path.size()));
+    return (fs::path(folder_) / fmt::format("{:016x}{}", named, kSuffix)).string();
 }
 
 SDL_Surface* PictureCache::read(const std::string& path, const Source& source, int width, int height,
                                 std::uint32_t pixelFormat) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    SDL_Surface* surface = nullptr;
+    if (fd < 0) return nullptr;  // never kept: nothing to say
     EntryHeader header{};
     struct stat info {};
+    const char* refusal = nullptr;
+    auto refuse = [&](const char* why) {
+        if (!refusal) refusal = why;
+        return false;
+    };
+    bool fits = (::fstat(fd, &info) == 0 && readAll(fd, &header, sizeof header) &&
+                 std::memcmp(header.magic, kMagic, sizeof kMagic) == 0) ||
+                refuse("not an entry of this version");
+    fits = fits && ((header.askedWidth == static_cast<std::uint32_t>(width) &&
+                     header.askedHeight == static_cast<std::uint32_t>(height) &&
+                     header.pixelFormat == pixelFormat && header.pathLength == source.path.size()) ||
+                    refuse("another picture's entry"));
+    fits = fits && (header.sourceHash == source.hash || refuse("the picture has changed"));
+    fits = fits && (header.rasteriser == rasteriserVersion() || refuse("rasterised by another version"));
+    fits =
+        fits && ((header.width >= 1 && header.height >= 1 && header.width <= kLargestSide &&
+                  header.height <= kLargestSide &&
+                  static_cast<std::uint64_t>(info.st_size) ==
+                      sizeof header + header.pathLength + std::uint64_t{header.width} * 4 * header.height) ||
+                 refuse("cut short or overlong"));
     std::string named;
-    bool fits = ::fstat(fd, &info) == 0 && readAll(fd, &header, sizeof header) &&
-                std::memcmp(header.magic, kMagic, sizeof kMagic) == 0 &&
-                header.askedWidth == static_cast<std::uint32_t>(width) &&
-                header.askedHeight == static_cast<std::uint32_t>(height) &&
-                header.pixelFormat == pixelFormat && header.fileSize == source.size &&
-                header.modifiedNs == source.modifiedNs && header.pathLength == source.path.size() &&
-                header.width >= 1 && header.height >= 1 && header.width <= 16384 && header.height <= 16384;
-    const std::uint64_t rowBytes = std::uint64_t{header.width} * 4;
-    if (fits)
-        fits = static_cast<std::uint64_t>(info.st_size) ==
-               sizeof header + header.pathLength + rowBytes * header.height;
     if (fits) {
         named.resize(header.pathLength);
-        fits = readAll(fd, named.data(), named.size()) && named == source.path;
+        fits = (readAll(fd, named.data(), named.size()) && named == source.path) ||
+               refuse("another picture's entry");
     }
+    SDL_Surface* surface = nullptr;
     if (fits)
         surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(header.width),
                                                  static_cast<int>(header.height), 32, pixelFormat);
     if (surface) {
+        const std::size_t row = std::size_t{header.width} * 4;
         auto* pixels = static_cast<char*>(surface->pixels);
-        bool whole = true;
-        if (static_cast<std::uint64_t>(surface->pitch) == rowBytes)
-            whole = readAll(fd, pixels, rowBytes * header.height);
-        else
-            for (int y = 0; y < surface->h && whole; ++y)
-                whole = readAll(fd, pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch, rowBytes);
-        if (!whole) {
+        bool whole =
+            static_cast<std::size_t>(surface->pitch) == row && readAll(fd, pixels, row * header.height);
+        if (!whole || hash(pixels, row * header.height) != header.pixelHash) {
+            refuse(whole ? "its pixels are damaged" : "cut short or overlong");
             SDL_FreeSurface(surface);
             surface = nullptr;
         }
     }
     if (surface) ::futimens(fd, nullptr);  // recently used: the last to go when the folder is trimmed
     ::close(fd);
+    if (refusal) {
+        ++refused_;
+        // A changed picture or another rasteriser is the ordinary way an entry goes stale; the rest is
+        // damage.
+        const bool stale = std::strcmp(refusal, "the picture has changed") == 0 ||
+                           std::strcmp(refusal, "rasterised by another version") == 0;
+        logLine(stale ? LogLevel::Info : LogLevel::Warn,
+                fmt::format("picture cache: the entry of {} at {}x{} ({}) is not used: {}; rasterised again",
+                            source.path, width, height, path, refusal));
+    }
     return surface;
 }
 
 void PictureCache::write(const std::string& path, const Source& source, int askedWidth, int askedHeight,
                          SDL_Surface* surface) {
-    if (surface->format->BytesPerPixel != 4) return;
+    if (surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return;
     if (!folderMade_) {
         std::error_code ec;
         fs::create_directories(folder_, ec);
+        if (ec) logWarn(fmt::format("picture cache: {} cannot be made: {}", folder_, ec.message()));
         folderMade_ = true;
+    }
+    const std::size_t row = static_cast<std::size_t>(surface->w) * 4;
+    const std::size_t pixelBytes = row * static_cast<std::size_t>(surface->h);
+    const char* pixels = static_cast<const char*>(surface->pixels);
+    std::vector<char> packed;
+    if (static_cast<std::size_t>(surface->pitch) != row) {
+        packed.resize(pixelBytes);
+        for (int y = 0; y < surface->h; ++y)
+            std::memcpy(packed.data() + static_cast<std::size_t>(y) * row,
+                        pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch, row);
+        pixels = packed.data();
     }
     EntryHeader header{};
     std::memcpy(header.magic, kMagic, sizeof kMagic);
@@ -180,23 +275,26 @@ void PictureCache::write(const std::string& path, const Source& source, int aske
     header.height = static_cast<std::uint32_t>(surface->h);
     header.pixelFormat = surface->format->format;
     header.pathLength = static_cast<std::uint32_t>(source.path.size());
-    header.fileSize = source.size;
-    header.modifiedNs = source.modifiedNs;
+    header.rasteriser = rasteriserVersion();
+    header.sourceHash = source.hash;
+    header.pixelHash = hash(pixels, pixelBytes);
+    // Written aside and renamed over the entry: a reader sees the old entry or the whole new one.
     const std::string temporary = fmt::format("{}.{}.tmp", path, ::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    const std::size_t rowBytes = static_cast<std::size_t>(surface->w) * 4;
-    bool ok = writeAll(fd, &header, sizeof header) && writeAll(fd, source.path.data(), source.path.size());
-    const auto* pixels = static_cast<const char*>(surface->pixels);
-    for (int y = 0; y < surface->h && ok; ++y)
-        ok = writeAll(fd, pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch, rowBytes);
+    ::unlink(temporary.c_str());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        logDebug(fmt::format("picture cache: {} cannot be written", temporary));
+        return;
+    }
+    bool ok = writeAll(fd, &header, sizeof header) && writeAll(fd, source.path.data(), source.path.size()) &&
+              writeAll(fd, pixels, pixelBytes);
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         logDebug(fmt::format("picture cache: {} could not be kept", path));
         return;
     }
-    writtenSinceTrim_ += sizeof header + source.path.size() + rowBytes * static_cast<std::size_t>(surface->h);
+    writtenSinceTrim_ += sizeof header + source.path.size() + pixelBytes;
     if (!trimmed_ || writtenSinceTrim_ > limitBytes_ / 4) trim();
 }
 
@@ -211,11 +309,18 @@ void PictureCache::trim() {
     std::vector<Entry> entries;
     std::uint64_t total = 0;
     std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
     for (const auto& item : fs::directory_iterator(folder_, ec)) {
-        if (item.path().extension() != kSuffix) continue;
         std::error_code itemError;
-        auto size = item.file_size(itemError);
         auto used = item.last_write_time(itemError);
+        if (itemError) continue;
+        // What a run that ended while writing left behind.
+        if (item.path().extension() == ".tmp") {
+            if (now - used > std::chrono::hours(1)) fs::remove(item.path(), itemError);
+            continue;
+        }
+        if (item.path().extension() != kSuffix) continue;
+        auto size = item.file_size(itemError);
         if (itemError) continue;
         entries.push_back({used, size, item.path()});
         total += size;

@@ -3,9 +3,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/SilentAudioBackend.h"
@@ -25,18 +30,21 @@ constexpr int kChannels = 2;
 // may outlive the backend (they are owned by components), so the device closes with the last of them.
 // The device's thread reads the voices; every change to them holds the device lock.
 struct SdlAudioBackend::Shared {
-    // A clip's samples are read and converted to the device's format when it is first played: a
-    // start-up that names every sound of the game reads none of them, and sounds never played cost
-    // no memory.
+    // A clip's samples are read and converted to the device's format when it is first played, on a
+    // thread of its own: a start-up that names every sound of the game reads none of them, sounds never
+    // played cost no memory, and the first frame does not wait for the music to be read. A voice played
+    // before its samples are in starts from their beginning when they arrive.
     struct Samples {
         std::string path;               // empty: the name was refused or the file is not a usable WAV
-        std::vector<std::int16_t> pcm;  // interleaved stereo at kShippedRate
-        bool loaded = false;
-        bool tried = false;
+        std::vector<std::int16_t> pcm;  // interleaved stereo at kShippedRate; written under the lock
+        bool loaded = false;            // these two written under the device lock
+        bool unreadable = false;
+        bool tried = false;  // the main thread's: a read was asked for
     };
     // One source's playback. `pcm` is null when the voice is silent (stopped, or a one-shot ended).
     struct Voice {
         const std::vector<std::int16_t>* pcm = nullptr;
+        const AudioClip* waitingFor = nullptr;  // played before its samples were read
         std::size_t position = 0;
         bool loop = false;
         bool paused = false;
@@ -46,7 +54,26 @@ struct SdlAudioBackend::Shared {
     std::map<const AudioClip*, Samples> chunks;  // map nodes keep the samples where the voices point
     std::vector<Voice> voices;
 
+    // The reading thread and what it has been asked to read, in order.
+    struct Read {
+        const AudioClip* clip;
+        Samples* samples;
+        std::string path;
+        std::string name;
+    };
+    std::mutex readsMutex;
+    std::condition_variable readsWake;
+    std::deque<Read> reads;
+    bool stopping = false;
+    std::thread reader;
+
     ~Shared() {
+        {
+            std::lock_guard lock(readsMutex);
+            stopping = true;
+        }
+        readsWake.notify_all();
+        if (reader.joinable()) reader.join();
         if (device) SDL_CloseAudioDevice(device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -103,26 +130,68 @@ struct SdlAudioBackend::Shared {
         Lock lock(device);
         voices[voice] = Voice{};
     }
-    // The samples loaded so far (nullptr before the first play or when unreadable).
+    // The samples loaded so far (nullptr before they are read or when unreadable). Holds the lock.
     const std::vector<std::int16_t>* chunk(const AudioClip* clip) const {
         auto found = chunks.find(clip);
         return found == chunks.end() || !found->second.loaded ? nullptr : &found->second.pcm;
     }
-    // The samples, read now if they were not yet; nullptr (logged once) when unreadable.
-    const std::vector<std::int16_t>* load(const AudioClip* clip) {
+    // Asks for the clip's samples to be read unless that was asked before; false when the clip has none
+    // to read (its name was refused or its file is not a usable WAV).
+    bool request(const AudioClip* clip) {
         auto found = chunks.find(clip);
-        if (found == chunks.end()) return nullptr;
+        if (found == chunks.end() || found->second.path.empty()) return false;
         Samples& samples = found->second;
-        if (!samples.tried && !samples.path.empty()) {
-            samples.tried = true;
-            if (auto pcm = readWav(samples.path)) {
-                samples.pcm = std::move(*pcm);
-                samples.loaded = true;
-            } else {
-                logWarn(fmt::format("sound {} cannot be read: {}", clip->name, SDL_GetError()));
+        if (samples.tried) return true;
+        samples.tried = true;
+        Read read{clip, &samples, samples.path, clip->name};
+        {
+            std::lock_guard lock(readsMutex);
+            if (!reader.joinable()) {
+                try {
+                    reader = std::thread([this] { readLoop(); });
+                } catch (const std::system_error&) {
+                    // No thread to spare: read it here.
+                }
+            }
+            if (reader.joinable()) {
+                reads.push_back(std::move(read));
+                readsWake.notify_one();
+                return true;
             }
         }
-        return chunk(clip);
+        finishRead(read);
+        return true;
+    }
+    void readLoop() {
+        for (;;) {
+            Read read;
+            {
+                std::unique_lock lock(readsMutex);
+                readsWake.wait(lock, [&] { return stopping || !reads.empty(); });
+                if (stopping) return;
+                read = std::move(reads.front());
+                reads.pop_front();
+            }
+            finishRead(read);
+        }
+    }
+    // Reads the file, then hands the samples to the voices waiting for them.
+    void finishRead(const Read& read) {
+        std::optional<std::vector<std::int16_t>> pcm = readWav(read.path);
+        if (!pcm) logWarn(fmt::format("sound {} cannot be read: {}", read.name, SDL_GetError()));
+        Lock lock(device);
+        if (pcm) {
+            read.samples->pcm = std::move(*pcm);
+            read.samples->loaded = true;
+        } else {
+            read.samples->unreadable = true;
+        }
+        for (Voice& voice : voices)
+            if (voice.waitingFor == read.clip) {
+                voice.waitingFor = nullptr;
+                voice.pcm = pcm ? &read.samples->pcm : nullptr;
+                voice.position = 0;
+            }
     }
 
     // A WAV file converted to the device's format, or nothing (SDL_GetError says why).
@@ -180,11 +249,13 @@ class SdlAudioSource final : public AudioSource {
             paused_ = false;
             return;
         }
-        const std::vector<std::int16_t>* pcm = shared_->load(clip_.get());
-        if (!pcm) return;  // unreadable clip: logged when loaded
+        if (!shared_->request(clip_.get())) return;  // nothing to play: logged when the clip was named
         SdlAudioBackend::Shared::Lock lock(shared_->device);
+        const SdlAudioBackend::Shared::Samples& samples = shared_->chunks.at(clip_.get());
         auto& voice = shared_->voices[voice_];
-        voice.pcm = pcm;  // playing again starts over
+        voice.pcm = samples.loaded ? &samples.pcm : nullptr;  // playing again starts over
+        // Still being read: it starts when the samples arrive (an unreadable clip stays silent).
+        voice.waitingFor = samples.loaded || samples.unreadable ? nullptr : clip_.get();
         voice.position = 0;
         voice.loop = loop_;
         voice.paused = false;
@@ -199,14 +270,17 @@ class SdlAudioSource final : public AudioSource {
         SdlAudioBackend::Shared::Lock lock(shared_->device);
         auto& voice = shared_->voices[voice_];
         voice.pcm = nullptr;
+        voice.waitingFor = nullptr;
         voice.paused = false;
         paused_ = false;
     }
     bool isPlaying() const override {
         if (!clip_ || paused_) return false;
-        const std::vector<std::int16_t>* pcm = shared_->chunk(clip_.get());
         SdlAudioBackend::Shared::Lock lock(shared_->device);
-        return pcm && shared_->voices[voice_].pcm == pcm;
+        const auto& voice = shared_->voices[voice_];
+        if (voice.waitingFor == clip_.get()) return true;  // its samples are being read
+        const std::vector<std::int16_t>* pcm = shared_->chunk(clip_.get());
+        return pcm && voice.pcm == pcm;
     }
 
   private:
