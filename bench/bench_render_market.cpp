@@ -1,8 +1,10 @@
 // Frames per second of the software renderer drawing a full market screen (the background, 6 fields
-// with growing crops, 5 shelves of 8 crops, 30 walking figures and 10 labels) at 450 x 800 (the
-// default window) and 1080 x 1920 (a phone's screen), on SDL's offscreen driver. Beside it, measured
-// in the same run on the same window, the yardstick: one opaque full-screen texture copy and present,
-// the floor of any frame. Printed: fps, yardstick_fps and their ratio (frame time / yardstick time).
+// with growing crops, 5 shelves of 8 crops, 30 figures walking every frame and 10 labels, one of
+// them a countdown) at 450 x 800 (the default window) and 1080 x 1920 (a phone's screen), on SDL's
+// offscreen driver. Beside it, measured in the same run on the same window, the yardstick: one opaque
+// full-screen texture copy and present, the floor of any frame. Printed: fps, yardstick_fps and their
+// ratio (frame time / yardstick time), the graphics drawn in the last frame and those it took from
+// the backdrop layer.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -66,7 +68,7 @@ void BM_RenderMarket(benchmark::State& state) {
     engine::Vec2 screen = display->screenSize();
     engine::Engine engine({}, VEGSTALL_ASSET_DIR, sdltest::marketServices(dataDir.string()), screen);
     display->attach(engine);
-    std::vector<engine::Label*> labels = sdltest::buildMarketPicture(engine);
+    sdltest::Market market = sdltest::buildMarketPicture(engine);
     for (int i = 0; i < 3; ++i) engine.tick(1.f / 60.f);  // rasterise and upload once, as a running game has
     // VEGSTALL_BENCH_PICTURE=DIR keeps a picture of the screen being measured, to look at.
     if (const char* dir = std::getenv("VEGSTALL_BENCH_PICTURE"); dir && *dir)
@@ -79,7 +81,9 @@ void BM_RenderMarket(benchmark::State& state) {
     int frame = 0;
     auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        labels[9]->setText("自动售卖 " + std::to_string(300 - frame / 60 % 300));  // a countdown, as in play
+        // A countdown and customers walking by, as in play.
+        market.labels[9]->setText("自动售卖 " + std::to_string(300 - frame / 60 % 300));
+        sdltest::walkFigures(engine, market, frame);
         engine.tick(1.f / 60.f);
         display->present();
         ++frame;
@@ -91,6 +95,7 @@ void BM_RenderMarket(benchmark::State& state) {
     state.counters["yardstick_fps"] = yardstick > 0 ? 1.0 / yardstick : 0;
     state.counters["frame/yardstick"] = yardstick > 0 ? perFrame / yardstick : 0;
     state.counters["graphics"] = display->sceneRenderer().drawnGraphics();
+    state.counters["layered"] = display->sceneRenderer().layeredGraphics();
     display->detach();
     std::error_code ignored;
     fs::remove_all(dataDir, ignored);

@@ -51,7 +51,8 @@ engine::EngineServices marketServices(const std::string& dataDir) {
     return services;
 }
 
-std::vector<engine::Label*> buildMarketPicture(engine::Engine& engine) {
+Market buildMarketPicture(engine::Engine& engine) {
+    Market market;
     engine::Scene& scene = engine.scene();
     engine::Node* cameraNode = scene.createNode("MainCamera");
     cameraNode->setLocalPosition({0, 0, -10});
@@ -59,19 +60,25 @@ std::vector<engine::Label*> buildMarketPicture(engine::Engine& engine) {
     camera->setTag(engine::Camera::kMainTag);
     camera->setOrthographicSize(6.67f);
 
-    worldPicture(engine, "Images/scene/market_bg", {0, 0}, 0);
+    market.background =
+        worldPicture(engine, "Images/scene/market_bg", {0, 0}, 0)->getComponent<engine::Image>();
     for (int i = 0; i < 6; ++i) {
         Vec2 at{-3.1f + static_cast<float>(i) * 1.24f, 2.0f};
         worldPicture(engine, "Images/facilities/field_2", at, 1);
-        worldPicture(engine, "Images/vegetables/" + std::string(kCrops[i]) + "_1", {at.x, at.y + 0.2f}, 2);
+        market.fieldCrops.push_back(
+            worldPicture(engine, "Images/vegetables/" + std::string(kCrops[i]) + "_1", {at.x, at.y + 0.2f}, 2)
+                ->getComponent<engine::Image>());
     }
     for (int s = 0; s < 5; ++s) {
         Vec2 at{-2.5f + static_cast<float>(s % 3) * 2.5f, -0.6f - static_cast<float>(s / 3) * 1.4f};
         worldPicture(engine, "Images/facilities/shelve_" + std::to_string(s % 4 + 1), at, 3);
         for (int slot = 0; slot < 8; ++slot)
-            worldPicture(
-                engine, "Images/vegetables/" + std::string(kCrops[slot]) + "_2",
-                {at.x - 0.9f + static_cast<float>(slot % 4) * 0.6f, at.y + (slot < 4 ? -0.15f : 0.25f)}, 4);
+            market.shelfCrops.push_back(
+                worldPicture(
+                    engine, "Images/vegetables/" + std::string(kCrops[slot]) + "_2",
+                    {at.x - 0.9f + static_cast<float>(slot % 4) * 0.6f, at.y + (slot < 4 ? -0.15f : 0.25f)},
+                    4)
+                    ->getComponent<engine::Image>());
     }
     for (int r = 0; r < 30; ++r) {
         int figure = r % 12 + 1;
@@ -79,6 +86,7 @@ std::vector<engine::Label*> buildMarketPicture(engine::Engine& engine) {
             engine, "Images/roles/role" + std::to_string(figure) + "_walk_" + std::to_string(r % 2),
             {-3.4f + static_cast<float>(r % 10) * 0.75f, -3.6f - static_cast<float>(r / 10) * 0.9f}, 5);
         if (r % 2) role->setLocalScale({-1, 1, 1});  // walking left
+        market.figures.push_back(role);
     }
 
     engine::Node* canvasNode = scene.createNode("TopCanvas");
@@ -86,7 +94,6 @@ std::vector<engine::Label*> buildMarketPicture(engine::Engine& engine) {
     canvasNode->addComponent<engine::Canvas>();
     const char* const texts[] = {"12580",    "红包 3.20元", "元宝 860", "满意度 98", "Lv.12",
                                  "招揽顾客", "仓库",        "任务",     "提现",      "自动售卖 05:00"};
-    std::vector<engine::Label*> labels;
     for (int i = 0; i < 10; ++i) {
         engine::Node* node = scene.createNode(std::string("Label") + std::to_string(i), canvasNode);
         engine::RectLayout layout;
@@ -98,9 +105,28 @@ std::vector<engine::Label*> buildMarketPicture(engine::Engine& engine) {
         label->setText(texts[i]);
         label->setFontSize(34);
         label->setAlignment(engine::TextAnchor::MiddleCenter);
-        labels.push_back(label);
+        market.labels.push_back(label);
     }
-    return labels;
+    return market;
+}
+
+void walkFigures(engine::Engine& engine, const Market& market, int frame) {
+    constexpr float kStep = 1.2f / 60.f, kEnd = 3.9f;
+    for (std::size_t r = 0; r < market.figures.size(); ++r) {
+        engine::Node* figure = market.figures[r];
+        engine::Vec3 at = figure->localPosition();
+        at.x += r % 2 ? -kStep : kStep;
+        if (at.x > kEnd) at.x -= 2 * kEnd;
+        if (at.x < -kEnd) at.x += 2 * kEnd;
+        figure->setLocalPosition(at);
+        if (frame % 15 == 0) {
+            int step = frame / 15 % 2 == 0 ? static_cast<int>(r % 2) : static_cast<int>(1 - r % 2);
+            std::string sprite =
+                "Images/roles/role" + std::to_string(r % 12 + 1) + "_walk_" + std::to_string(step);
+            auto* image = figure->getComponent<engine::Image>();
+            if (auto picture = engine.assets().sprite(sprite)) image->setSprite(picture);
+        }
+    }
 }
 
 }  // namespace sdltest

@@ -147,11 +147,13 @@ TextTexture Fonts::text(SDL_Renderer* renderer, std::string_view utf8, int pixel
     auto found = texts_.find(key);
     if (found != texts_.end()) {
         found->second.lastUsed = frame_;
+        if (marking_) found->second.layer = marking_;
         return found->second.texture;
     }
     CachedText cached;
     cached.renderer = renderer;
     cached.lastUsed = frame_;
+    cached.layer = marking_;
     TTF_Font* f = font(pixelSize);
     std::string text(utf8);
     if (f && !text.empty()) {
@@ -159,7 +161,15 @@ TextTexture Fonts::text(SDL_Renderer* renderer, std::string_view utf8, int pixel
             cached.texture.texture = SDL_CreateTextureFromSurface(renderer, surface);
             cached.texture.width = surface->w;
             cached.texture.height = surface->h;
-            SDL_FreeSurface(surface);
+            // The software renderer's own copies read the glyphs from memory.
+            SDL_RendererInfo info;
+            bool software = SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                            std::string_view(info.name) == "software";
+            if (software && cached.texture.texture && surface->format->BytesPerPixel == 4 &&
+                surface->format->Amask == 0xff000000u && !SDL_MUSTLOCK(surface))
+                cached.texture.pixels = surface;
+            else
+                SDL_FreeSurface(surface);
             if (cached.texture.texture) {
                 SDL_SetTextureBlendMode(cached.texture.texture, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(cached.texture.texture, SDL_ScaleModeLinear);
@@ -173,8 +183,9 @@ TextTexture Fonts::text(SDL_Renderer* renderer, std::string_view utf8, int pixel
 void Fonts::endFrame(int idleFrames) {
     ++frame_;
     for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastUsed > static_cast<std::uint64_t>(std::max(idleFrames, 1))) {
-            if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);
+        if (frame_ - it->second.lastUsed > static_cast<std::uint64_t>(std::max(idleFrames, 1)) &&
+            (kept_ == 0 || it->second.layer != kept_)) {
+            release(it->second.texture);
             it = texts_.erase(it);
         } else {
             ++it;
@@ -182,9 +193,14 @@ void Fonts::endFrame(int idleFrames) {
     }
 }
 
+void Fonts::release(TextTexture& text) {
+    if (text.texture) SDL_DestroyTexture(text.texture);
+    if (text.pixels) SDL_FreeSurface(text.pixels);
+    text = TextTexture{};
+}
+
 void Fonts::releaseTextures() {
-    for (auto& [key, cached] : texts_)
-        if (cached.texture.texture) SDL_DestroyTexture(cached.texture.texture);
+    for (auto& [key, cached] : texts_) release(cached.texture);
     texts_.clear();
 }
 

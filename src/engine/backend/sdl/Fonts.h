@@ -3,6 +3,7 @@
 // the text runs drawn with it. Shared by the text metrics and the renderer; SDL_ttf stays initialised
 // while anything holds it.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,12 +14,15 @@
 typedef struct _TTF_Font TTF_Font;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace engine::sdl {
 
 struct TextTexture {
     SDL_Texture* texture = nullptr;  // white glyphs; the renderer colours them
     int width = 0, height = 0;
+    // The glyphs in memory (32 bits, alpha on top), kept for the software renderer's own copies.
+    SDL_Surface* pixels = nullptr;
 };
 
 class Fonts {
@@ -46,16 +50,23 @@ class Fonts {
     // The run as a white texture, cached until nobody drew it for a while.
     TextTexture text(SDL_Renderer* renderer, std::string_view utf8, int pixelSize);
     void endFrame(int idleFrames = 300);
+    // Texts drawn between beginLayer(id) and endLayer() belong to that cached layer and stay while
+    // it is the kept one (keepLayer(id); 0 keeps none), as the sprite textures do.
+    void beginLayer(std::uint64_t layer) { marking_ = layer; }
+    void endLayer() { marking_ = 0; }
+    void keepLayer(std::uint64_t layer) { kept_ = layer; }
     // Releases every text texture made with `renderer` (before that renderer goes).
     void releaseTextures();
 
   private:
     explicit Fonts(std::string file);
+    static void release(TextTexture& text);
 
     struct CachedText {
         TextTexture texture;
         SDL_Renderer* renderer = nullptr;
         std::uint64_t lastUsed = 0;
+        std::uint64_t layer = 0;
     };
 
     std::string file_;
@@ -65,6 +76,7 @@ class Fonts {
     std::map<std::pair<char32_t, int>, float> advances_;
     std::map<std::tuple<std::string, int, SDL_Renderer*>, CachedText, std::less<>> texts_;
     std::uint64_t frame_ = 0;
+    std::uint64_t marking_ = 0, kept_ = 0;
 };
 
 }  // namespace engine::sdl

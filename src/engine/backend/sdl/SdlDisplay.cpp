@@ -171,6 +171,10 @@ bool SdlDisplay::pumpEvents() {
             refreshLayout();
             continue;
         }
+        if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+            scene_->forgetLayer();  // the backdrop layer's pixels went with the renderer's targets
+            continue;
+        }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
         if (engine_ && input_.handle(event, *engine_, mapping_)) open = false;
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/asset/Assets.h"
 #include "engine/core/Log.h"
@@ -70,7 +71,11 @@ std::uint32_t SpriteTextures::screenFormat(SDL_Renderer* renderer) {
 }
 
 SpriteTextures::SpriteTextures(SDL_Renderer* renderer)
-    : renderer_(renderer), pictures_(std::make_shared<PictureCache>()), format_(screenFormat(renderer)) {}
+    : renderer_(renderer), pictures_(std::make_shared<PictureCache>()), format_(screenFormat(renderer)) {
+    SDL_RendererInfo info;
+    software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                std::string_view(info.name) == "software";
+}
 
 void SpriteTextures::setPictureCache(std::shared_ptr<PictureCache> pictures) {
     if (pictures) pictures_ = std::move(pictures);
@@ -81,8 +86,7 @@ SpriteTextures::~SpriteTextures() {
 }
 
 void SpriteTextures::clear() {
-    for (auto& [key, entry] : entries_)
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : entries_) release(entry);
     entries_.clear();
 }
 
@@ -129,13 +133,13 @@ SpriteTexture SpriteTextures::get(const Sprite& sprite, float pixelsPerUnit) {
         entry = &found->second;
     else {
         if (found != entries_.end()) {
-            if (found->second.texture) SDL_DestroyTexture(found->second.texture);
+            release(found->second);
             entries_.erase(found);
         }
         entry = load(key, sprite, scale, whole);
     }
     if (!entry) return out;
-    entry->lastUsed = frame_;
+    touch(*entry);
     if (!entry->texture) return out;
     out.texture = entry->texture;
     out.width = entry->width;
@@ -161,12 +165,20 @@ SpriteTexture SpriteTextures::exact(const Sprite& sprite, int width, int height,
     if (auto found = entries_.find(key); found != entries_.end()) {
         entry = &found->second;
     } else {
-        // A size seen for the first time waits a frame unless the picture was never rasterised: a
-        // picture that changes size every frame is stretched from its quarter-octave texture instead.
-        auto pending = pendingExact_.find(key);
-        bool steady = pending != pendingExact_.end() && pending->second + 1 >= frame_;
+        // A size seen for the first time waits unless the picture was never rasterised: a picture
+        // that changes size every frame is stretched from its quarter-octave texture instead. A size
+        // asked again the next frame, or on a third frame with short gaps (a figure walking by whose
+        // rounded edges make it a pixel wider now and then), is rasterised.
+        Pending& pending = pendingExact_[key];
+        if (pending.frames > 0 && pending.last + kPendingGap < frame_) pending.frames = 0;
+        bool consecutive = pending.frames > 0 && pending.last + 1 == frame_;
+        if (pending.frames == 0 || pending.last != frame_) {
+            ++pending.frames;
+            pending.last = frame_;
+        }
+        bool steady = (consecutive && pending.frames >= 2) || pending.frames >= 3;
         if (!steady && rasterised_[sprite.file]) {
-            pendingExact_[key] = frame_;
+            ++provisional_;
             return out;
         }
         pendingExact_.erase(key);
@@ -176,19 +188,31 @@ SpriteTexture SpriteTextures::exact(const Sprite& sprite, int width, int height,
             surface = nullptr;
         }
         if (!surface) {
-            entries_[key] = Entry{};
-            entries_[key].lastUsed = frame_;
+            touch(entries_[key] = Entry{});
             return out;
         }
         mirror(surface, flipX, flipY);
-        entry = upload(key, sprite, surface);
+        entry = upload(key, sprite, surface, software_);
     }
-    entry->lastUsed = frame_;
+    touch(*entry);
     if (!entry->texture) return out;
     out.texture = entry->texture;
+    out.pixels = entry->pixels;
     out.width = entry->width;
     out.height = entry->height;
     return out;
+}
+
+void SpriteTextures::release(Entry& entry) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    if (entry.pixels) SDL_FreeSurface(entry.pixels);
+    entry.texture = nullptr;
+    entry.pixels = nullptr;
+}
+
+void SpriteTextures::touch(Entry& entry) {
+    entry.lastUsed = frame_;
+    if (marking_) entry.layer = marking_;
 }
 
 SpriteTextures::Entry* SpriteTextures::load(const std::string& key, const Sprite& sprite, float scale,
@@ -206,11 +230,11 @@ SpriteTextures::Entry* SpriteTextures::load(const std::string& key, const Sprite
     } else {
         surface = IMG_Load(sprite.file.c_str());
     }
-    return upload(key, sprite, surface);
+    return upload(key, sprite, surface, false);
 }
 
 SpriteTextures::Entry* SpriteTextures::upload(const std::string& key, const Sprite& sprite,
-                                              SDL_Surface* surface) {
+                                              SDL_Surface* surface, bool keepPixels) {
     Entry entry;
     if (surface && sprite.file.ends_with(".svg")) rasterised_[sprite.file] = true;
     if (surface && surface->format->format != format_) {
@@ -225,7 +249,10 @@ SpriteTextures::Entry* SpriteTextures::upload(const std::string& key, const Spri
         entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         entry.width = surface->w;
         entry.height = surface->h;
-        SDL_FreeSurface(surface);
+        if (keepPixels && entry.texture && surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface))
+            entry.pixels = surface;
+        else
+            SDL_FreeSurface(surface);
         if (entry.texture) {
             // Opaque pictures (the market background) are copied without blending, which the software
             // renderer does several times faster; the renderer blends them again when faded.
@@ -244,12 +271,14 @@ SpriteTextures::Entry* SpriteTextures::upload(const std::string& key, const Spri
 
 void SpriteTextures::endFrame(int idleFrames) {
     ++frame_;
-    std::erase_if(pendingExact_, [this](const auto& pending) { return pending.second + 1 < frame_; });
+    std::erase_if(pendingExact_,
+                  [this](const auto& pending) { return pending.second.last + kPendingGap < frame_; });
     for (auto it = entries_.begin(); it != entries_.end();) {
-        bool stale = frame_ - it->second.lastUsed > static_cast<std::uint64_t>(std::max(idleFrames, 1));
+        bool stale = frame_ - it->second.lastUsed > static_cast<std::uint64_t>(std::max(idleFrames, 1)) &&
+                     (kept_ == 0 || it->second.layer != kept_);
         bool orphan = it->first.starts_with("bitmap:") && it->second.bitmap.expired();
         if (stale || orphan) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            release(it->second);
             it = entries_.erase(it);
         } else {
             ++it;

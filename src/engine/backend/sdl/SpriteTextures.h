@@ -24,6 +24,9 @@ struct SpriteTexture {
     // The sprite's part of the texture, 0..1, top-left to bottom-right.
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     int width = 0, height = 0;  // texture pixels
+    // The texture's pixels in memory, in format(), for the software renderer's own copies: kept for
+    // exact-size pictures when the renderer is the software one; nullptr otherwise.
+    SDL_Surface* pixels = nullptr;
 };
 
 class SpriteTextures {
@@ -48,8 +51,18 @@ class SpriteTextures {
     // Where SVGs are rasterised (and kept between runs); by default a cache that keeps nothing.
     void setPictureCache(std::shared_ptr<PictureCache> pictures);
 
-    // Called once per drawn frame; drops textures unused for `idleFrames` frames.
+    // Called once per drawn frame; drops textures unused for `idleFrames` frames, except those of the
+    // kept layer.
     void endFrame(int idleFrames = 600);
+    // Textures drawn between beginLayer(id) and endLayer() belong to that cached layer: while it is
+    // the kept one (keepLayer(id); 0 keeps none) they stay however long nobody draws them, so the
+    // layer is redrawn without rasterising its pictures again.
+    void beginLayer(std::uint64_t layer) { marking_ = layer; }
+    void endLayer() { marking_ = 0; }
+    void keepLayer(std::uint64_t layer) { kept_ = layer; }
+    // Pictures drawn stretched from a scaled texture because their exact size was still new (their
+    // exact texture comes a frame later), counted since the renderer began.
+    std::uint64_t provisionalDraws() const { return provisional_; }
     std::size_t size() const { return entries_.size(); }
     void clear();
 
@@ -61,10 +74,14 @@ class SpriteTextures {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
+        SDL_Surface* pixels = nullptr;
+        std::uint64_t layer = 0;                    // the cached layer it was last drawn into
         std::weak_ptr<const struct Bitmap> bitmap;  // for run-time pictures: the pixels it was made of
     };
+    void touch(Entry& entry);
     Entry* load(const std::string& key, const Sprite& sprite, float scale, Vec2 fileSize);
-    Entry* upload(const std::string& key, const Sprite& sprite, SDL_Surface* surface);
+    Entry* upload(const std::string& key, const Sprite& sprite, SDL_Surface* surface, bool keepPixels);
+    static void release(Entry& entry);
     Vec2 fileSize(const std::string& file);
 
     SDL_Renderer* renderer_;
@@ -72,11 +89,20 @@ class SpriteTextures {
     std::map<std::string, Entry> entries_;
     std::map<std::string, Vec2> fileSizes_;
     std::map<std::string, bool> reported_;
-    // Exact sizes asked for but not yet rasterised → the frame they were last asked for.
-    std::map<std::string, std::uint64_t> pendingExact_;
+    // Exact sizes asked for but not yet rasterised: the frame they were last asked for and on how
+    // many frames they were asked with gaps of at most kPendingGap frames.
+    struct Pending {
+        std::uint64_t last = 0;
+        int frames = 0;
+    };
+    static constexpr std::uint64_t kPendingGap = 4;
+    std::map<std::string, Pending> pendingExact_;
     std::map<std::string, bool> rasterised_;  // SVG files rasterised at least once
     std::uint32_t format_ = 0;
+    bool software_ = false;
     std::uint64_t frame_ = 0;
+    std::uint64_t marking_ = 0, kept_ = 0;
+    std::uint64_t provisional_ = 0;
 };
 
 }  // namespace engine::sdl
