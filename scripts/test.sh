@@ -8,11 +8,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --no-build
 JOBS="${VEGSTALL_JOBS:-$(nproc)}"
 
-# The end-to-end runs play the real server and the bot against each other in real time. On a slow machine
-# (two cores, sanitizers) a walker can still lose a shelf race now and then, which shows as a refusal toast;
-# they run on their own after the other tests, and a run must pass cleanly within three attempts.
+# The end-to-end runs play the real server and the bot against each other in real time, so they run on
+# their own after the other tests, once: a failure there is a fault to find, not bad luck to retry.
 run_end_to_end() {
-  ctest --preset "$1" -L e2e --repeat until-pass:3
+  ctest --preset "$1" -L e2e
 }
 
 echo "== format check"

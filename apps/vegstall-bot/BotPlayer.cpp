@@ -442,7 +442,11 @@ bool BotPlayer::lookAtTasks() {
 void BotPlayer::onTasks(engine::Node& page) {
     auto* table = page.getComponentInChildren<game::TaskTableView>();
     if (!table) return closePage(page);
-    if (table->tab() != tasksTab_) return;  // the tab's list is on its way
+    if (table->shownTab() != tasksTab_) {
+        // The tab's list is on its way; one that never comes leaves the claims for the next look.
+        if (now() - pageOpenedAt_ > 30) closePage(page);
+        return;
+    }
     const auto& rows = table->ItemsSource();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         // A claim just made shows until the list comes back: never the same task twice.

@@ -100,7 +100,7 @@ void clearProcessState() {
     SceneSingletonRegistry::resetAll();
     PlatformModule::reset();
     NetworkExtension::rewardAdAccess() = {};
-    NetworkExtension::shelvesRebuilt() = {};
+    NetworkExtension::shelvesAsked() = {};
     NetworkExtension::platformCalls() = {};
     NetworkExtension::canPay = true;
     NetworkExtension::upgradeInfo = protocol::UpgradeInfo{};

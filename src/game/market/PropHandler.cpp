@@ -28,18 +28,24 @@ engine::Node* PropHandler::roleParent() const {
 void PropHandler::awake() {
     MarketConfigLimits::clamp(Global::gameConfig);
     blessTimeInterval = static_cast<float>(Global::gameConfig.bag.interval) * 60.f;
-    // Answers of the request layer that carry shelves (the automatic sale) redraw the stall.
+    // Answers of the request layer that carry shelves (the automatic sale, which may empty any slot)
+    // go through the shelf ledger and redraw the stall.
     engine::Ref<PropHandler> self(this);
-    NetworkExtension::shelvesRebuilt() = [self](const std::vector<protocol::ShelfStatuPtr>& shelves) {
-        if (PropHandler* handler = self.get()) {
-            handler->applyShelves(shelves);
-            handler->refreshShelves();
-        }
+    NetworkExtension::shelvesAsked() = [self]() -> NetworkExtension::ShelvesArrived {
+        PropHandler* market = self.get();
+        if (!market) return {};
+        const ShelfLedger::Ticket ticket = market->shelfLedger.emptyAny();
+        return [self, ticket](const std::vector<protocol::ShelfStatuPtr>& shelves) {
+            PropHandler* handler = self.get();
+            if (!handler) return;
+            handler->applyShelves(ticket, shelves);
+            if (!shelves.empty()) handler->refreshShelves();
+        };
     };
 }
 
 void PropHandler::onDestroy() {
-    NetworkExtension::shelvesRebuilt() = nullptr;
+    NetworkExtension::shelvesAsked() = nullptr;
     if (Global* global = Global::instance()) {
         global->cashierQueue.clear();
         global->movingQueue.clear();

@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/asset/Sprite.h"
@@ -21,6 +20,7 @@
 #include "game/frame/PageHandlers.h"
 #include "game/market/GameInfosOps.h"
 #include "game/market/MarketEnums.h"
+#include "game/market/ShelfLedger.h"
 #include "protocol/records/Crop.h"
 #include "protocol/records/DrawSloganItem.h"
 #include "protocol/records/FieldStatu.h"
@@ -84,6 +84,7 @@ class PropHandler : public engine::Component {
     float sloganTimeInterval = 60;
     float countSloganTime = 0;
     bool canDrawCash = false;
+    ShelfLedger shelfLedger;
 
     // --- the main screen's start -------------------------------------------------------------------
     // The market's share of the main screen's full redraw: street, shelves, fields (start-up draw),
@@ -95,7 +96,11 @@ class PropHandler : public engine::Component {
     void updateSingleShelf(int index, bool unlocked);
     void pickCropsFromShelf(const protocol::ShelfCropPtr& shelfCrop, protocol::ShelfEventType eventType,
                             std::function<void(bool)> resultAction);
-    void applyShelves(const std::vector<protocol::ShelfStatuPtr>& shelves);
+    // Every request whose answer carries shelves takes a ticket from shelfLedger when it is sent and
+    // brings it back here with the answer's shelves (none for a failure), exactly once.
+    void applyShelves(const ShelfLedger::Ticket& ticket, std::vector<protocol::ShelfStatuPtr> shelves);
+    // Asks the server how the shelves are (a refresh) and shows the answer.
+    void lookAtShelves();
     const NodeList& shelfSpots(int shelfNum) const;
     void dispatchPickTask(Role& role, const ShelfCropList& shelfCrops);
 
@@ -178,11 +183,6 @@ class PropHandler : public engine::Component {
     // A refused ripe report: the field's countdown runs a little more and reports again.
     void askRipeAgain(int index);
     void applyHarvestAnswer(const protocol::FieldStatuPtr& statu, const protocol::GamePartInfo& info);
-    // Slots whose pick or theft waits for its answer keep counting as empty, whatever an answer sent
-    // before it still shows there.
-    void holdPicksInFlight();
-
-    std::map<std::pair<int, int>, int> picksInFlight;  // (shelf, slot) -> picks not answered yet
 };
 
 }  // namespace game

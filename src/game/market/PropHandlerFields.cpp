@@ -1,6 +1,7 @@
 // The field row: drawing, the status bubble and ripeness check, sparrows, taps, status changes,
 // planting and mature-at-once.
 #include <any>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -261,11 +262,16 @@ void PropHandler::updateFieldStatu(const protocol::FieldStatuPtr& statu, PlantSt
                                    std::function<void(protocol::GamePartInfoPtr)> callback) {
     if (!statu) return;
     engine::Ref<PropHandler> self(this);
+    // A harvest restocks the shelves from the warehouse, and its answer shows them.
+    const std::optional<ShelfLedger::Ticket> ticket =
+        newStatu == PlantStatu::Harvest ? std::optional(shelfLedger.ask()) : std::nullopt;
     MarketServer::current().updateFieldStatu(
         statu->index, newStatu, statu->crop_index,
-        [self, statu, newStatu, callback](protocol::GamePartInfoPtr data, int code) {
+        [self, statu, newStatu, ticket, callback](protocol::GamePartInfoPtr data, int code) {
             PropHandler* handler = self.get();
             if (!handler) return;
+            if (ticket)
+                handler->applyShelves(*ticket, data ? data->shelf : std::vector<protocol::ShelfStatuPtr>{});
             if (!data) {
                 if (code == static_cast<int>(protocol::ErrorCode::PlantUpdateErr) &&
                     newStatu == PlantStatu::Riped && statu->status == PlantStatu::Growing)
@@ -298,10 +304,7 @@ void PropHandler::askRipeAgain(int index) {
 void PropHandler::applyHarvestAnswer(const protocol::FieldStatuPtr& statu,
                                      const protocol::GamePartInfo& info) {
     if (Global* global = Global::instance()) global->refreshGameMainUserInfo({}, false, info);
-    if (!info.shelf.empty()) {
-        applyShelves(info.shelf);
-        refreshShelves();
-    }
+    if (!info.shelf.empty()) refreshShelves();
     if (statu->index >= 0 && static_cast<std::size_t>(statu->index) < fieldIcons.size())
         if (engine::Image* image = fieldIcons[static_cast<std::size_t>(statu->index)].get()) {
             playPlantEffect(&image->node());

@@ -1,4 +1,5 @@
 // Shelves: drawing, picks and shelf answers, and turning dispatched slots into a walking path.
+#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "game/frame/Global.h"
 #include "game/market/MarketHooks.h"
@@ -34,40 +35,33 @@ void PropHandler::updateSingleShelf(int index, bool unlocked) {
         market_ui::setActive(drawing, false);
     }
     if (!unlocked) return;
-    engine::Ref<PropHandler> self(this);
-    MarketServer::current().shelfRefresh([self, index](protocol::GamePartInfoPtr data, int) {
-        PropHandler* handler = self.get();
-        protocol::GameInfos* state = market_ui::gameInfos();
-        if (!handler || !data || data->shelf.empty() || !state) return;
-        handler->applyShelves(data->shelf);
-        if (engine::Node* shelf = shelfDrawing(handler->shelfTagTrans, index))
-            if (auto* drawn = shelf->getComponent<ShelfHandler>())
-                drawn->refreshData(GameInfosOps::getUsingFacility(*state, Global::gameConfig, index + 13));
-    });
+    // A shelf just unlocked: its stock comes with the refresh.
+    lookAtShelves();
     playUnlockEffect({drawing->ref()});
 }
 
-void PropHandler::applyShelves(const std::vector<protocol::ShelfStatuPtr>& shelves) {
-    if (protocol::GameInfos* infos = market_ui::gameInfos()) GameInfosOps::refreshAllShelf(*infos, &shelves);
-    holdPicksInFlight();
+void PropHandler::lookAtShelves() {
+    engine::Ref<PropHandler> self(this);
+    const ShelfLedger::Ticket ticket = shelfLedger.ask();
+    MarketServer::current().shelfRefresh([self, ticket](protocol::GamePartInfoPtr data, int) {
+        PropHandler* handler = self.get();
+        if (!handler) return;
+        handler->applyShelves(ticket, data ? data->shelf : std::vector<protocol::ShelfStatuPtr>{});
+        if (data && !data->shelf.empty()) handler->refreshShelves();
+    });
 }
 
-void PropHandler::holdPicksInFlight() {
+void PropHandler::applyShelves(const ShelfLedger::Ticket& ticket,
+                               std::vector<protocol::ShelfStatuPtr> shelves) {
     protocol::GameInfos* infos = market_ui::gameInfos();
-    if (!infos) return;
-    // Requests go out side by side: an answer to one sent before a pick can arrive after the pick
-    // went out and still show the crop on its slot. Offered again, it would send another role to a
-    // crop the server no longer has, and that pick would be refused.
-    for (const auto& [slot, count] : picksInFlight) {
-        const auto [shelfNum, position] = slot;
-        if (shelfNum < 0 || static_cast<std::size_t>(shelfNum) >= infos->shelf.size()) continue;
-        const protocol::ShelfStatuPtr& shelf = infos->shelf[static_cast<std::size_t>(shelfNum)];
-        if (!shelf || position < 0 || static_cast<std::size_t>(position) >= shelf->shelfCrops.size())
-            continue;
-        if (const protocol::ShelfCropPtr& record = shelf->shelfCrops[static_cast<std::size_t>(position)]) {
-            record->cropNum = -1;
-            record->dispatched = false;
-        }
+    const bool lookAgain =
+        shelfLedger.settle(ticket, shelves, infos ? infos->shelf : std::vector<protocol::ShelfStatuPtr>{});
+    if (infos && !shelves.empty()) GameInfosOps::refreshAllShelf(*infos, &shelves);
+    // Some answer could not speak for a slot and the stall may show it otherwise than the server has it;
+    // with nothing that empties a slot on its way any more, one look settles it.
+    if (lookAgain) {
+        engine::logInfo("shelves: an answer left slots in doubt; asking how the shelves are");
+        lookAtShelves();
     }
 }
 
@@ -83,28 +77,34 @@ void PropHandler::pickCropsFromShelf(const protocol::ShelfCropPtr& shelfCrop,
     engine::Ref<PropHandler> self(this);
     const int shelfNum = shelfCrop->shelfNum;
     const int cropNum = shelfCrop->cropNum;
-    // The crop is in the role's hands now. Until the server answers with the slot restocked, the slot
-    // counts as empty, so no other role is sent to a crop that is already gone.
+    // The crop is in the role's hands now. Until the server answers this pick, the slot counts as empty
+    // (the ledger keeps it so against answers written before the pick ran), so no other role is sent to
+    // a crop that is already gone.
     shelfCrop->cropNum = -1;
     shelfCrop->dispatched = false;
-    const std::pair<int, int> slot{shelfNum, shelfCrop->posInShelf};
-    ++picksInFlight[slot];
-    holdPicksInFlight();
+    if (protocol::GameInfos* infos = market_ui::gameInfos()) {
+        // The stall's own record of the slot, should the role hold an older one.
+        const auto shelf = static_cast<std::size_t>(shelfNum);
+        const auto slot = static_cast<std::size_t>(shelfCrop->posInShelf);
+        if (shelf < infos->shelf.size() && infos->shelf[shelf] &&
+            slot < infos->shelf[shelf]->shelfCrops.size())
+            if (const protocol::ShelfCropPtr& record = infos->shelf[shelf]->shelfCrops[slot]) {
+                record->cropNum = -1;
+                record->dispatched = false;
+            }
+    }
+    const ShelfLedger::Ticket ticket = shelfLedger.empty(shelfNum, shelfCrop->posInShelf);
     MarketServer::current().shelfPick(
         eventType, shelfNum, cropNum, MarketHooks::instance().uid(), shelfCrop->posInShelf,
-        [self, shelfNum, slot, resultAction](protocol::GamePartInfoPtr data, int) {
+        [self, shelfNum, ticket, resultAction](protocol::GamePartInfoPtr data, int) {
             PropHandler* handler = self.get();
-            if (handler) {
-                // This answer (or its failure) is the news about the slot from now on.
-                auto it = handler->picksInFlight.find(slot);
-                if (it != handler->picksInFlight.end() && --it->second <= 0) handler->picksInFlight.erase(it);
-            }
+            if (handler)
+                handler->applyShelves(ticket, data ? data->shelf : std::vector<protocol::ShelfStatuPtr>{});
             if (!handler || !data || data->shelf.empty() || !market_ui::gameInfos()) {
                 if (resultAction) resultAction(false);
                 return;
             }
             // Balances in a pick answer are not shown; the payment brings them.
-            handler->applyShelves(data->shelf);
             handler->updateSingleShelf(shelfNum, false);
             if (Global* global = Global::instance()) global->playAudio(GameAudioType::pick);
             if (resultAction) resultAction(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
@@ -370,12 +371,17 @@ void RoleHandller::thiefClicked() {
         const int crop = role->loot.front();
         role->loot.erase(role->loot.begin());
         engine::Ref<PropHandler> prop = propHandler;
-        MarketServer::current().warehouseAdd(crop, 1, [prop](std::shared_ptr<protocol::AutoSellModel> data) {
-            PropHandler* handler = prop.get();
-            if (!handler || !data || data->shelf.empty()) return;
-            handler->applyShelves(data->shelf);
-            handler->refreshShelves();
-        });
+        PropHandler* market = prop.get();
+        // The crop given back goes to the warehouse, and from there to an empty slot.
+        const std::optional<ShelfLedger::Ticket> ticket =
+            market ? std::optional(market->shelfLedger.ask()) : std::nullopt;
+        MarketServer::current().warehouseAdd(
+            crop, 1, [prop, ticket](std::shared_ptr<protocol::AutoSellModel> data) {
+                PropHandler* handler = prop.get();
+                if (!handler || !ticket) return;
+                handler->applyShelves(*ticket, data ? data->shelf : std::vector<protocol::ShelfStatuPtr>{});
+                if (data && !data->shelf.empty()) handler->refreshShelves();
+            });
     }
 }
 

@@ -52,8 +52,8 @@ RewardAdAccess& NetworkExtension::rewardAdAccess() {
     return access;
 }
 
-std::function<void(const std::vector<protocol::ShelfStatuPtr>&)>& NetworkExtension::shelvesRebuilt() {
-    static std::function<void(const std::vector<protocol::ShelfStatuPtr>&)> hook;
+std::function<NetworkExtension::ShelvesArrived()>& NetworkExtension::shelvesAsked() {
+    static std::function<ShelvesArrived()> hook;
     return hook;
 }
 
@@ -118,27 +118,32 @@ void NetworkExtension::userUpdate(NetworkManager* manager, protocol::ADEventType
 }
 
 void NetworkExtension::showAutoSaleInfo(NetworkManager* manager, const protocol::DateDiffTime& timeSpan) {
-    send(manager, GameRequests::autoSell(deviceId(), [timeSpan](auto response, auto error) {
-             if (error || !response || response->data.items.empty()) return;
-             if (!response->data.shelf.empty() && shelvesRebuilt()) shelvesRebuilt()(response->data.shelf);
-             Global* global = Global::instance();
-             engine::Node* canvas = global ? global->mainCanvasTrans.get() : nullptr;
-             if (!canvas) {
-                 engine::logWarn("automatic sale answered with no main screen to show it on");
-                 return;
-             }
-             const std::string name(gameAssetName(GameAsset::AlertAutoSaleInfo));
-             engine::Node* page = canvas->findChild(name);
-             if (!page) {
-                 engine::Engine& engine = engine::Engine::current();
-                 page =
-                     engine.assets().spawn(assetPath(GameAsset::AlertAutoSaleInfo), engine.scene(), canvas);
-                 if (!page) return;
-                 page->setName(name);
-             }
-             PageHandlers::instance().configure(GameAsset::AlertAutoSaleInfo, *page,
-                                                AutoSaleInfo{response->data, timeSpan}, {});
-         }));
+    // The sale empties slots: the market hears of it when it is sent and of its answer once, whatever the
+    // answer is. Only a sale that sold something rebuilds the shelves.
+    const ShelvesArrived arrived = shelvesAsked() ? shelvesAsked()() : ShelvesArrived{};
+    const bool sent = send(
+        manager, GameRequests::autoSell(deviceId(), [timeSpan, arrived](auto response, auto error) {
+            const bool sold = !error && response && !response->data.items.empty();
+            if (arrived) arrived(sold ? response->data.shelf : std::vector<protocol::ShelfStatuPtr>{});
+            if (!sold) return;
+            Global* global = Global::instance();
+            engine::Node* canvas = global ? global->mainCanvasTrans.get() : nullptr;
+            if (!canvas) {
+                engine::logWarn("automatic sale answered with no main screen to show it on");
+                return;
+            }
+            const std::string name(gameAssetName(GameAsset::AlertAutoSaleInfo));
+            engine::Node* page = canvas->findChild(name);
+            if (!page) {
+                engine::Engine& engine = engine::Engine::current();
+                page = engine.assets().spawn(assetPath(GameAsset::AlertAutoSaleInfo), engine.scene(), canvas);
+                if (!page) return;
+                page->setName(name);
+            }
+            PageHandlers::instance().configure(GameAsset::AlertAutoSaleInfo, *page,
+                                               AutoSaleInfo{response->data, timeSpan}, {});
+        }));
+    if (!sent && arrived) arrived({});
 }
 
 int NetworkExtension::reportedVideoEvent(protocol::ADEventType eventType) {

@@ -45,7 +45,10 @@ class NetworkExtension {
 
     // Installed by the advertising module (the rewarded-video slot) and the market (shelf redraws).
     static RewardAdAccess& rewardAdAccess();
-    static std::function<void(const std::vector<protocol::ShelfStatuPtr>&)>& shelvesRebuilt();
+    // Where the shelves of an answer go. The market is asked when such a request is sent (it keeps
+    // track of what is on its way) and hears the answer exactly once, with no shelves for a failure.
+    using ShelvesArrived = std::function<void(const std::vector<protocol::ShelfStatuPtr>& shelves)>;
+    static std::function<ShelvesArrived()>& shelvesAsked();
 
     static void drawFirst(NetworkManager* manager, const std::string& ecpmStr,
                           std::function<void(bool)> callback);

@@ -323,7 +323,9 @@ void AlertUnlockHandler::disableButtonClick() {
 
 void AlertUnlockHandler::unlockSyncServer() {
     NetworkManager* manager = NetworkManager::Instance();
-    if (!manager || !prop) return;
+    // A second tap before the answer would ask to unlock what the first one unlocks, and be refused.
+    if (!manager || !prop || serverAsked) return;
+    serverAsked = true;
     engine::Ref<AlertUnlockHandler> self(this);
     protocol::FacilityPtr model = prop;
     protocol::BuildStatuPtr status = statu;
@@ -331,6 +333,7 @@ void AlertUnlockHandler::unlockSyncServer() {
         prop->type_index, prop->id,
         [self, model, status](std::optional<NetResponseData<protocol::GamePartInfo>> response,
                               std::optional<NetError> error) {
+            if (AlertUnlockHandler* page = self.get()) page->serverAsked = false;
             if (error || !response) return;
             if (status) status->unlock_max = status->use = model->id;
             model->isSelected = model->unlocked = model->isUsing = true;
@@ -344,7 +347,8 @@ void AlertUnlockHandler::unlockSyncServer() {
 
 void AlertUnlockHandler::useSyncServer() {
     NetworkManager* manager = NetworkManager::Instance();
-    if (!manager || !prop) return;
+    if (!manager || !prop || serverAsked) return;
+    serverAsked = true;
     engine::Ref<AlertUnlockHandler> self(this);
     protocol::FacilityPtr model = prop;
     protocol::BuildStatuPtr status = statu;
@@ -352,6 +356,7 @@ void AlertUnlockHandler::useSyncServer() {
         prop->type_index, prop->id,
         [self, model, status](std::optional<NetResponseData<protocol::NormalResult>> response,
                               std::optional<NetError> error) {
+            if (AlertUnlockHandler* page = self.get()) page->serverAsked = false;
             if (error || !response) return;
             if (status) status->use = model->id;
             model->isUsing = model->isSelected = true;

@@ -63,6 +63,8 @@ class AlertUnlockHandler : public engine::Component {
     protocol::UnlockFrom from = protocol::UnlockFrom::none;
     bool isOneVideoCanUnlock = false;
     bool showGuide = false;
+    // An unlock or a switch of this dialog is on its way: further taps send nothing.
+    bool serverAsked = false;
 };
 
 // The small page that announces a crop an unlock made available.

@@ -31,11 +31,15 @@ void TaskTableView::refreshData(int index, bool refresh) {
     NetworkManager* manager = NetworkManager::Instance();
     if (!manager) return;
     engine::Ref<TaskTableView> self(this);
+    const int asked = ++listsAsked;
     manager->addRequest(GameRequests::taskList(
-        index, [self, refresh](std::optional<NetResponseData<protocol::TaskList>> response,
-                               std::optional<NetError> error) {
+        index, [self, refresh, index, asked](std::optional<NetResponseData<protocol::TaskList>> response,
+                                             std::optional<NetError> error) {
             TaskTableView* table = self.get();
             if (error || !response || !table) return;
+            // A later request (another tab, or a refresh) is on its way: this list is no longer news.
+            if (asked != table->listsAsked) return;
+            table->rowsTab = index;
             if (response->data.refresh_seconds > 0)
                 table->renewalAtMillis = engine::Engine::current().clock().nowMillis() +
                                          static_cast<std::int64_t>(response->data.refresh_seconds) * 1000;
@@ -49,6 +53,7 @@ void TaskTableView::didSelectRowAtIndex(int index) {
     const auto& rows = ItemsSource();
     if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) return;
     touchedTask = rows[static_cast<std::size_t>(index)].task;
+    touchedTab = rowsTab;
     Global* global = Global::instance();
     if (!global) return;
     switch (touchedTask->status) {
@@ -60,7 +65,7 @@ void TaskTableView::didSelectRowAtIndex(int index) {
             return;
         case protocol::TaskStatu::UpToStandard: {
             const auto event =
-                tabIndex <= 0 ? protocol::ADEventType::AchievementTask : protocol::ADEventType::DailyTask;
+                touchedTab <= 0 ? protocol::ADEventType::AchievementTask : protocol::ADEventType::DailyTask;
             const int money = touchedTask->money;
             engine::Ref<TaskTableView> self(this);
             global->showGamePage(GameAsset::AlertReward, AlertRewardModel(event, money),
@@ -80,15 +85,15 @@ void TaskTableView::updateTaskStatu(int receiveType) {
     NetworkManager* manager = NetworkManager::Instance();
     if (!manager || !touchedTask) return;
     engine::Ref<TaskTableView> self(this);
+    const int claimedTab = touchedTab;
     manager->addRequest(GameRequests::taskUpdate(
-        tabIndex, {touchedTask->id}, 2, receiveType,
-        [self, receiveType](std::optional<NetResponseData<protocol::NormalResult>> response,
-                            std::optional<NetError> error) {
+        claimedTab, {touchedTask->id}, 2, receiveType,
+        [self, receiveType, claimedTab](std::optional<NetResponseData<protocol::NormalResult>> response,
+                                        std::optional<NetError> error) {
             TaskTableView* table = self.get();
             if (error || !response || !table) return;
             table->refreshData(table->tabIndex, true);
-            if (TaskItemsHandler* strip = table->itemHandler.get())
-                strip->refreshBadge(table->tabIndex, false);
+            if (TaskItemsHandler* strip = table->itemHandler.get()) strip->refreshBadge(claimedTab, false);
             // A doubled claim leaves the balances to the video's reward flow.
             if (receiveType == 0 && response->data.user)
                 if (Global* global = Global::instance())

@@ -29,6 +29,9 @@ class TaskTableView : public UITableView<TaskCellModel>, public MenuActions {
     void updateTaskStatu(int receiveType);
 
     int tab() const { return tabIndex; }
+    // The tab whose rows the list shows; -1 until a list arrived. It trails tab() while a list is on
+    // its way.
+    int shownTab() const { return rowsTab; }
     // Seconds until the daily tasks renew, as the countdown shows them.
     std::int64_t secondsToRenewal() const;
 
@@ -38,6 +41,11 @@ class TaskTableView : public UITableView<TaskCellModel>, public MenuActions {
   private:
     int tabIndex = 0;
     std::optional<protocol::GameTask> touchedTask;
+    // Lists travel on several connections and may arrive out of order: only the answer to the last
+    // request is shown, and a claim names the tab its row came from.
+    int listsAsked = 0;
+    int rowsTab = -1;
+    int touchedTab = 0;
     float countTime = 0;
     // Wall-clock millis of the renewal the server named; none until a list said it.
     std::optional<std::int64_t> renewalAtMillis;

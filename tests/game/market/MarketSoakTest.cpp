@@ -1,10 +1,13 @@
 // Half an hour of market play at the fixed step against a scripted server that keeps the books the
 // way the real one does: picks empty slots and restocks them from the warehouse, refuses a pick of a crop
 // the slot does not hold, pays only for crops actually picked, takes back only what a thief stole, and
-// fills the warehouse from harvests.
+// fills the warehouse from harvests. With latency, the server runs each request at once but its answer
+// reaches the market later, and answers may overtake each other.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <random>
 #include <set>
 
 #include "engine/scene/Scene.h"
@@ -27,7 +30,7 @@ constexpr float kPrice = 10;
 
 class RulesServer {
   public:
-    explicit RulesServer(MarketFixture& m) : m_(m) {
+    RulesServer(MarketFixture& m, double latencySeconds) : m_(m), latencyMs_(latencySeconds * 1000) {
         money = m.user().money;
         for (const auto& s : m.infos().shelf) shelves.push_back(s->crops);
         for (int c = 0; c < 4; ++c) warehouse[c] = 6;
@@ -49,7 +52,9 @@ class RulesServer {
             } else {
                 // The real server refuses a pick of a crop the slot does not hold, with a toast.
                 ++refused;
-                if (call.part) call.part(nullptr, 44);
+                deliver([part = call.part] {
+                    if (part) part(nullptr, 44);
+                });
             }
         } else if (call.op == "rolePay") {
             // Never trust the client's list beyond what was picked.
@@ -67,10 +72,14 @@ class RulesServer {
                 restock();
                 auto model = std::make_shared<protocol::AutoSellModel>();
                 model->shelf = state()->shelf;
-                if (call.autoSell) call.autoSell(model);
+                deliver([done = call.autoSell, model] {
+                    if (done) done(model);
+                });
             } else {
                 ++refused;  // asking back a crop that was not stolen
-                if (call.autoSell) call.autoSell(nullptr);
+                deliver([done = call.autoSell] {
+                    if (done) done(nullptr);
+                });
             }
         } else if (call.op == "updateFieldStatu") {
             if (p["status"] == 3) ++sparrows;
@@ -84,14 +93,31 @@ class RulesServer {
         } else if (call.op == "shelfRefresh") {
             reply(call);
         } else if (call.op == "fetchDrawSlogan") {
-            if (call.slogan) call.slogan(std::nullopt);
+            deliver([done = call.slogan] {
+                if (done) done(std::nullopt);
+            });
         }
     }
 
     // Calls sent without a callback (the server is only told) get no answer.
     void reply(ServerCall& call) {
-        if (call.part) call.part(state(), 1);
+        deliver([part = call.part, answer = state()] {
+            if (part) part(answer, 1);
+        });
     }
+
+    // Hands over the answers whose time has come, in the order they arrive.
+    void deliverDue() {
+        const double now = static_cast<double>(m_.app().clock().nowMillis());
+        while (!inFlight_.empty() && inFlight_.begin()->first <= now) {
+            auto answer = std::move(inFlight_.begin()->second);
+            inFlight_.erase(inFlight_.begin());
+            answer();
+        }
+    }
+    bool answersInFlight() const { return !inFlight_.empty(); }
+
+    std::vector<std::vector<int>> shelves;
 
     protocol::GamePartInfoPtr state() {
         auto info = std::make_shared<protocol::GamePartInfo>();
@@ -114,6 +140,17 @@ class RulesServer {
     std::map<int, int> stolen;
 
   private:
+    // Each answer takes between half and one and a half times the latency to arrive.
+    void deliver(std::function<void()> answer) {
+        if (latencyMs_ <= 0) {
+            answer();
+            return;
+        }
+        std::uniform_real_distribution<double> spread(0.5, 1.5);
+        const double due = static_cast<double>(m_.app().clock().nowMillis()) + latencyMs_ * spread(random_);
+        inFlight_.emplace(due, std::move(answer));
+    }
+
     void restock() {
         for (std::size_t i = 0; i < shelves.size(); ++i) {
             if (m_.infos().shelf[i]->use < 0) continue;
@@ -130,11 +167,13 @@ class RulesServer {
     }
 
     MarketFixture& m_;
-    std::vector<std::vector<int>> shelves;
     std::map<int, int> warehouse;
+    double latencyMs_;
+    std::mt19937 random_{7};
+    std::multimap<double, std::function<void()>> inFlight_;
 };
 
-void playMarket(bool drawCash, double minutes) {
+void playMarket(bool drawCash, double minutes, double latencySeconds = 0) {
     MarketFixture m({.drawCash = drawCash, .frameSeconds = 0.1f});
     m.config().customer = {3, 1, 3, 1};
     m.config().thief.interval = 3;
@@ -143,7 +182,7 @@ void playMarket(bool drawCash, double minutes) {
     m.setShelf(0, std::vector<int>(8, 0));
     m.setShelf(1, std::vector<int>(8, 1));
     m.setShelf(2, std::vector<int>(8, 2));
-    RulesServer rules(m);
+    RulesServer rules(m, latencySeconds);
     m.server().rules = [&](ServerCall& call) { rules.answer(call); };
     m.open(true);
 
@@ -171,8 +210,14 @@ void playMarket(bool drawCash, double minutes) {
                 << static_cast<int>(visit->nextRolePos.type) << ")";
         }
     };
+    auto oneSecond = [&] {
+        for (int i = 0; i < 10; ++i) {
+            m.frames(1);
+            rules.deliverDue();
+        }
+    };
     while (t < kEnd) {
-        m.frames(10);  // one second
+        oneSecond();
         t += 1;
         const int second = static_cast<int>(t);
         // The player: pays the head of the queue, chases thieves, calls now and then, farms.
@@ -203,12 +248,12 @@ void playMarket(bool drawCash, double minutes) {
     }
 
     // Let the last answers arrive and the queue be served.
-    for (int i = 0; i < 60 && !Global::instance()->cashierQueue.empty(); ++i) {
+    for (int i = 0; i < 60 && (!Global::instance()->cashierQueue.empty() || rules.answersInFlight()); ++i) {
         auto& queue = Global::instance()->cashierQueue;
-        if (queue.front()->statu == RoleStatu::waitingPay)
+        if (!queue.empty() && queue.front()->statu == RoleStatu::waitingPay)
             if (auto* handler = queue.front()->roleTrans->getComponent<game::RoleHandller>())
                 if (handler->cashIconTrans()) handler->roleBubbleHandler->iconClicked();
-        m.frames(10);
+        oneSecond();
     }
     m.frames(2);
 
@@ -216,6 +261,9 @@ void playMarket(bool drawCash, double minutes) {
     EXPECT_GT(thievesSeen.size(), static_cast<std::size_t>(minutes / 6));
     EXPECT_GT(rules.payments, static_cast<int>(minutes * 1.6));
     EXPECT_EQ(rules.refused, 0) << "the client asked for a crop the server does not have there";
+    EXPECT_TRUE(m.prop().shelfLedger.quiet()) << "every pick and steal was answered and settled";
+    for (std::size_t i = 0; i < rules.shelves.size(); ++i)
+        EXPECT_EQ(m.infos().shelf[i]->crops, rules.shelves[i]) << "shelf " << i << " as the server has it";
     if (drawCash) {
         EXPECT_GT(rules.sparrows, 0) << "ripenings during play brought sparrows";
         EXPECT_FALSE(m.prop().blessPosDict.empty());
@@ -255,6 +303,12 @@ TEST(MarketSoak, HalfAnHourOfCustomersCallsThievesAndAutomaticService) {
 
 TEST(MarketSoak, TenMinutesOfACashOutPlayerWithSparrowsAndBlessBags) {
     playMarket(true, 10);
+}
+
+// Answers a second or so late: an answer the server wrote before one of the market's picks must not
+// put the picked crop back on the shelf, where the next customer would be sent for it.
+TEST(MarketSoak, TenMinutesWithLateAnswersThatOvertakeEachOther) {
+    playMarket(false, 10, 1.2);
 }
 
 }  // namespace

@@ -132,9 +132,9 @@ TEST(RoleWalk, ASlotEmptiedByTheServerIsSkippedAndAnEmptyHandedCustomerWalksByAs
     ASSERT_NE(role, nullptr);
     std::shared_ptr<game::Role> visit = role->role;
     protocol::ShelfCropPtr promised = visit->nextRolePos.shelfCrop;
-    // Another visitor's pick answer empties the slot while this one walks to it.
+    // The automatic sale's answer empties the slot while the customer walks to it.
     auto answer = m.shelfAnswerWithout(0, promised->posInShelf);
-    m.prop().applyShelves(answer->shelf);
+    m.prop().applyShelves(m.prop().shelfLedger.emptyAny(), answer->shelf);
     EXPECT_LT(promised->cropNum, 0);
 
     ASSERT_TRUE(runUntil(m, [&] { return visit->nextRolePos.type == game::RolePosType::end; }));
@@ -158,8 +158,9 @@ TEST(RoleWalk, ASlotEmptiedDuringThePickDelayIsNotTakenNorPaidFor) {
     protocol::ShelfCropPtr promised = visit->nextRolePos.shelfCrop;
     // The customer stands at the slot and looks at the crop (the one-second pick delay)...
     ASSERT_TRUE(runUntil(m, [&] { return !visit->crops.empty(); }));
-    // ...when another visitor's answer empties it.
-    m.prop().applyShelves(m.shelfAnswerWithout(0, promised->posInShelf)->shelf);
+    // ...when the automatic sale's answer empties it.
+    m.prop().applyShelves(m.prop().shelfLedger.emptyAny(),
+                          m.shelfAnswerWithout(0, promised->posInShelf)->shelf);
     ASSERT_TRUE(runUntil(m, [&] { return visit->nextRolePos.type == game::RolePosType::end; }));
     EXPECT_EQ(m.server().count("shelfPick"), 0u);
     EXPECT_TRUE(visit->crops.empty()) << "no crop kept that was never picked";
@@ -167,6 +168,60 @@ TEST(RoleWalk, ASlotEmptiedDuringThePickDelayIsNotTakenNorPaidFor) {
     EXPECT_TRUE(Global::instance()->cashierQueue.empty());
     m.advance(20);
     EXPECT_EQ(m.server().count("rolePay"), 0u);
+}
+
+// The market's requests travel on several connections: a refresh the server answered before a
+// customer's pick ran can arrive after the pick's own answer. It must not put the picked crop back on
+// the stall, nor send the next customer for it (the server would refuse that pick).
+TEST(RoleWalk, AnAnswerWrittenBeforeAPickAndArrivingAfterItPutsNoCropBack) {
+    MarketFixture m;
+    quiet(m);
+    m.setShelf(0, {1, 2, -1, -1, -1, -1, -1, -1});
+    m.config().customer = {1, 1, 2, 1};  // one crop each
+    m.open();
+    auto slotShown = [&](int slot) {
+        engine::Node* icon =
+            m.prop().shelfTagTrans[0]->findChild("Shelf/CropContainer/Crop" + std::to_string(slot));
+        return icon && icon->activeSelf();
+    };
+    m.prop().lookAtShelves();
+    // The server runs the refresh at once: slot 1 still holds crop 2 in its answer.
+    protocol::GamePartInfoPtr writtenBefore = m.shelfAnswerWithout(0, 7);
+
+    m.prop().callCustomer(RoleType::customer, true);
+    game::RoleHandller* first = onlyRole(m);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(runUntil(m, [&] { return m.server().count("shelfPick") == 1; }));
+    ASSERT_EQ(m.server().calls("shelfPick")[0]->params["position"], 1);
+    // The pick runs next and leaves slot 1 empty (nothing to restock it with); its answer comes first.
+    protocol::GamePartInfoPtr afterPick = m.shelfAnswerWithout(0, 1);
+    m.server().answer("shelfPick", afterPick);
+    EXPECT_FALSE(slotShown(1));
+    m.server().answer("shelfRefresh", writtenBefore);
+    EXPECT_LT(m.infos().shelf[0]->crops[1], 0) << "the picked crop is not put back";
+    EXPECT_LT(m.infos().shelf[0]->shelfCrops[1]->cropNum, 0);
+    EXPECT_FALSE(slotShown(1));
+    EXPECT_TRUE(slotShown(0));
+
+    // The stall asks once more how the shelves are, and the answer agrees.
+    ASSERT_EQ(m.server().count("shelfRefresh"), 2u);
+    m.server().answer("shelfRefresh", afterPick);
+    EXPECT_EQ(m.infos().shelf[0]->crops, afterPick->shelf[0]->crops);
+    EXPECT_TRUE(m.prop().shelfLedger.quiet());
+
+    // The next customer is sent for the crop that is there.
+    std::shared_ptr<game::Role> firstVisit = first->role;
+    m.prop().callCustomer(RoleType::customer, true);
+    std::shared_ptr<game::Role> next;
+    for (auto* r : m.walkingRoles())
+        if (r->role != firstVisit) next = r->role;
+    ASSERT_TRUE(next);
+    ASSERT_TRUE(next->nextRolePos.shelfCrop);
+    EXPECT_EQ(next->nextRolePos.shelfCrop->posInShelf, 0);
+    ASSERT_TRUE(runUntil(m, [&] { return m.server().count("shelfPick") == 2; }));
+    EXPECT_EQ(m.server().calls("shelfPick")[1]->params["position"], 0);
+    EXPECT_EQ(m.server().calls("shelfPick")[1]->params["crop_type"], 1);
+    EXPECT_EQ(m.server().count("shelfRefresh"), 2u) << "no further look while answers agree";
 }
 
 TEST(RoleWalk, AnAnswerOlderThanAPickDoesNotOfferTheTakenCropAgain) {
@@ -180,9 +235,10 @@ TEST(RoleWalk, AnAnswerOlderThanAPickDoesNotOfferTheTakenCropAgain) {
         m.config().customer = {1, 1, 2, 1};
         m.open();
         const auto before = m.shelfAnswerWithout(0, 7);  // the server's contents before the pick
+        const game::ShelfLedger::Ticket sentBefore = m.prop().shelfLedger.ask();
         m.prop().callCustomer(RoleType::customer, true);
         ASSERT_TRUE(runUntil(m, [&] { return m.server().count("shelfPick") == 1; }));
-        m.prop().applyShelves(before->shelf);
+        m.prop().applyShelves(sentBefore, before->shelf);
         EXPECT_LT(m.infos().shelf[0]->shelfCrops[1]->cropNum, 0) << "the crop is in the first one's hands";
 
         // A second customer finds nothing to pick: it is not sent to the slot the server has emptied.
@@ -191,7 +247,7 @@ TEST(RoleWalk, AnAnswerOlderThanAPickDoesNotOfferTheTakenCropAgain) {
         EXPECT_EQ(m.server().count("shelfPick"), 1u);
 
         // The pick's own answer tells what lies there now, and that is offered again.
-        m.server().answer("shelfPick", restocked ? m.shelfAnswerWithout(0, 7) : m.shelfAnswerWithout(0, 1));
+        m.server().answer("shelfPick", restocked ? before : m.shelfAnswerWithout(0, 1));  // crop 2 again
         EXPECT_EQ(m.infos().shelf[0]->shelfCrops[1]->cropNum, restocked ? 2 : -1);
         m.prop().callCustomer(RoleType::customer, true);
         m.advance(15);

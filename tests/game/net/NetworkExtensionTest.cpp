@@ -214,9 +214,14 @@ TEST_F(NetworkExtensionOps, AutomaticSaleTakingsOpenOnePageAndRebuildTheShelves)
         [&](engine::Node&, const game::PageParam& param, const game::PageCallback&) {
             shown.push_back(std::any_cast<game::AutoSaleInfo>(param));
         });
-    std::size_t rebuilt = 0;
-    NetworkExtension::shelvesRebuilt() = [&](const std::vector<protocol::ShelfStatuPtr>& shelves) {
-        rebuilt = shelves.size();
+    std::size_t asked = 0, rebuilt = 0;
+    std::vector<std::size_t> arrived;  // the shelves of each answer the market heard
+    NetworkExtension::shelvesAsked() = [&]() -> NetworkExtension::ShelvesArrived {
+        ++asked;
+        return [&](const std::vector<protocol::ShelfStatuPtr>& shelves) {
+            arrived.push_back(shelves.size());
+            rebuilt = shelves.size();
+        };
     };
     const Json sale{{"items", Json::array({Json{{"crop", 1}, {"money", 30}}})},
                     {"shelf", Json::array({Json::object()})},
@@ -241,9 +246,16 @@ TEST_F(NetworkExtensionOps, AutomaticSaleTakingsOpenOnePageAndRebuildTheShelves)
 
     NetworkExtension::showAutoSaleInfo(&manager(), protocol::DateDiffTime());
     app.frame();
-    answer({200, okEnvelope(Json{{"items", Json::array()}}), ""});
-    EXPECT_EQ(shown.size(), 2u) << "nothing sold while away shows nothing";
-    NetworkExtension::shelvesRebuilt() = {};
+    answer({200, okEnvelope(Json{{"items", Json::array()}, {"shelf", Json::array({Json::object()})}}), ""});
+    EXPECT_EQ(shown.size(), 2u) << "nothing sold while away shows nothing and rebuilds nothing";
+    // The market hears of every sale sent, and of its answer once, failures too (no shelves then).
+    NetworkExtension::showAutoSaleInfo(&manager(), protocol::DateDiffTime());
+    app.frame();
+    answer({500, "", "server error"});
+    NetworkExtension::showAutoSaleInfo(nullptr, protocol::DateDiffTime());
+    EXPECT_EQ(asked, 5u);
+    EXPECT_EQ(arrived, (std::vector<std::size_t>{1, 1, 0, 0, 0}));
+    NetworkExtension::shelvesAsked() = {};
     game::PageHandlers::instance().setConfigure(game::GameAsset::AlertAutoSaleInfo, {});
 }
 

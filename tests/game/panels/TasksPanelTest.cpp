@@ -74,6 +74,52 @@ TEST_F(TasksPanel, APlainClaimDropsTheBadgesByOneAndNeverBelowZero) {
     EXPECT_FALSE(mainBadge());
 }
 
+// Lists travel on several connections: an answer to an earlier tab's request arriving last does not
+// replace the list of the tab asked for last, and a row tapped while the next tab's list is on its way
+// is claimed for the tab it came from (the server knows a task only under its own tab).
+TEST_F(TasksPanel, ListsAnsweredOutOfOrderAndClaimsWhileAListIsOnItsWay) {
+    Json achievements = dailyList(30);
+    achievements["items"][0]["id"] = "a_unlock_shelf2";
+    achievements["items"][0]["name"] = "解锁2号货架";
+    f.held.insert("/task/list");
+    ASSERT_TRUE(f.tapPage("AlertTask/Panel/Tabs/1"));
+    f.app.frames(2);
+    ASSERT_TRUE(f.tapPage("AlertTask/Panel/Tabs/0"));
+    f.app.frames(2);
+    auto answerList = [&](int tab, const Json& list) {
+        auto pending = f.app.http().pending();
+        for (std::size_t i = 0; i < pending.size(); ++i)
+            if (pending[i].url.find("/task/list") != std::string::npos &&
+                pending[i].body.find("\"type\":" + std::to_string(tab)) != std::string::npos) {
+                f.app.http().reply(i, {200, logintest::ok(list), ""});
+                f.app.frames(2);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(answerList(0, achievements));
+    ASSERT_TRUE(answerList(1, dailyList(30)));
+    EXPECT_EQ(table()->tab(), 0);
+    EXPECT_EQ(table()->shownTab(), 0);
+    ASSERT_EQ(table()->ItemsSource().size(), 1u);
+    EXPECT_EQ(table()->ItemsSource()[0].task.id, "a_unlock_shelf2") << "the later tab's list stays";
+
+    ASSERT_TRUE(f.tapPage("AlertTask/Panel/Tabs/1"));  // its list stays on its way
+    f.app.frames(2);
+    EXPECT_EQ(table()->tab(), 1);
+    EXPECT_EQ(table()->shownTab(), 0);
+    auto* row = dynamic_cast<game::TaskItemCell*>(table()->visibleCell(0));
+    ASSERT_NE(row, nullptr);
+    f.tapNode(row->button->node());
+    f.app.frames(2);
+    ASSERT_TRUE(f.tapPage("AlertReward/Panel/Plain"));
+    f.app.frames(3);
+    ASSERT_EQ(f.sentTo("/task/update"), 1);
+    const std::string body = f.bodyOf("/task/update");
+    EXPECT_NE(body.find("\"type\":0"), std::string::npos) << body;
+    EXPECT_NE(body.find("a_unlock_shelf2"), std::string::npos) << body;
+}
+
 TEST_F(TasksPanel, ADoubledRewardIsClaimedAsDoubled) {
     f.answers["/video/finish"] = logintest::ok(Json{{"money", 320.0f}});
     ASSERT_TRUE(f.tapPage("AlertTask/Panel/Tabs/1"));

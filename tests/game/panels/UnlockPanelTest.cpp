@@ -103,6 +103,17 @@ TEST_F(UnlockPanel, AnAffordableUnlockGoesToTheServerAndAnAnswerClosesThePanel) 
     ASSERT_EQ(f.sentTo("/facility/unlock"), 1);
     EXPECT_NE(f.bodyOf("/facility/unlock").find("\"type\":0"), std::string::npos);
     ASSERT_NE(f.page("AlertUnlockProp"), nullptr) << "open until the server answers";
+    // An impatient second tap while the unlock is on its way asks for nothing more.
+    ASSERT_TRUE(f.tapPage(kPage + "MainButton"));
+    f.app.frame();
+    EXPECT_EQ(f.sentTo("/facility/unlock"), 1);
+    // A refused unlock leaves the dialog open, and the next tap asks again.
+    f.answerAll("/facility/unlock", logintest::refused(73));  // not enough money
+    f.app.frames(2);
+    ASSERT_NE(f.page("AlertUnlockProp"), nullptr);
+    ASSERT_TRUE(f.tapPage(kPage + "MainButton"));
+    f.app.frame();
+    ASSERT_EQ(f.sentTo("/facility/unlock"), 2);
     f.held.clear();
     f.answerAll("/facility/unlock", logintest::ok(Json{{"money", 500.0f}, {"satisfaction", 13}}));
     f.app.frames(2);

@@ -97,7 +97,8 @@ bool FakeMarketServer::answer(const std::string& op, protocol::GamePartInfoPtr d
     if (!c) return false;
     c->answered = true;
     auto callback = c->part;
-    if (callback) callback(std::move(data), data ? 1 : code);
+    const int result = data ? 1 : code;
+    if (callback) callback(std::move(data), result);
     return true;
 }
 
