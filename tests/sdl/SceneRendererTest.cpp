@@ -46,16 +46,21 @@ Rgba pixelAt(const engine::Bitmap& b, Vec2 canvas) {
     return sdltest::pixel(b, p.x, p.y);
 }
 
-engine::Image* whiteBackground(sdltest::SdlStage& stage) {
-    engine::Node* bg = stage.engine().scene().createNode("Background", stage.canvas());
+// An image stretched over the whole canvas, in `c`.
+engine::Image* fullScreen(sdltest::SdlStage& stage, const std::string& name, Rgba c) {
+    engine::Node* node = stage.engine().scene().createNode(name, stage.canvas());
     engine::RectLayout stretch;
     stretch.anchorMin = {0, 0};
     stretch.anchorMax = {1, 1};
     stretch.sizeDelta = {0, 0};
-    bg->setRectLayout(stretch);
-    auto* image = bg->addComponent<engine::Image>();
-    image->setColor(color(kWhite));
+    node->setRectLayout(stretch);
+    auto* image = node->addComponent<engine::Image>();
+    image->setColor(color(c));
     return image;
+}
+
+engine::Image* whiteBackground(sdltest::SdlStage& stage) {
+    return fullScreen(stage, "Background", kWhite);
 }
 
 engine::Image* block(sdltest::SdlStage& stage, const std::string& name, Vec2 position, Vec2 size, Rgba c) {
@@ -192,14 +197,7 @@ TEST(SceneRenderer, OverlayHoleShowsThePageOnlyInsideIt) {
         SCOPED_TRACE(c.what);
         sdltest::SdlStage stage;
         whiteBackground(stage);
-        engine::Node* maskNode = stage.engine().scene().createNode("GuideMask", stage.canvas());
-        engine::RectLayout stretch;
-        stretch.anchorMin = {0, 0};
-        stretch.anchorMax = {1, 1};
-        stretch.sizeDelta = {0, 0};
-        maskNode->setRectLayout(stretch);
-        auto* mask = maskNode->addComponent<engine::Image>();
-        mask->setColor(color(kBlack));
+        auto* mask = fullScreen(stage, "GuideMask", kBlack);
         mask->setMaterialVector("_Center", {100, 0, 0, 0});
         if (c.round) {
             mask->setMaterialFloat("_Silder", 70);
@@ -224,14 +222,7 @@ TEST(SceneRenderer, OverlayAroundAHoleLeavesNoGapBetweenItsPieces) {
         SCOPED_TRACE(i);
         sdltest::SdlStage stage;
         whiteBackground(stage);
-        engine::Node* maskNode = stage.engine().scene().createNode("GuideMask", stage.canvas());
-        engine::RectLayout stretch;
-        stretch.anchorMin = {0, 0};
-        stretch.anchorMax = {1, 1};
-        stretch.sizeDelta = {0, 0};
-        maskNode->setRectLayout(stretch);
-        auto* mask = maskNode->addComponent<engine::Image>();
-        mask->setColor(color(kBlack));
+        auto* mask = fullScreen(stage, "GuideMask", kBlack);
         mask->setMaterialVector("_Center", {centres[i].x, centres[i].y, 0, 0});
         mask->setMaterialFloat("_SliderX", halves[i].x);
         mask->setMaterialFloat("_SliderY", halves[i].y);
