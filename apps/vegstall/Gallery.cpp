@@ -115,7 +115,13 @@ bool drawPrefab(const ClientOptions& options, engine::sdl::SdlDisplay& display, 
     scene.createNode("ImageLoadManager")->addComponent<game::ImageLoadManager>();  // heads and avatars
     game::GallerySamples::prepareState(VEGSTALL_ASSET_DIR);
 
+    // A prefab that only names another (TipWindow, Role) is drawn where the one it names belongs.
     const nlohmann::json* description = engine.assets().prefab(entry.resourcePath);
+    for (int hops = 0;
+         hops < 8 && description && description->is_object() && !description->contains("rect") &&
+         description->contains("prefab") && (*description)["prefab"].is_string();
+         ++hops)
+        description = engine.assets().prefab((*description)["prefab"].get<std::string>());
     bool ui = description && description->is_object() && description->contains("rect");
     engine::InstantiateResult result =
         engine.assets().instantiate(entry.resourcePath, scene, ui ? canvasNode : nullptr);

@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "game/frame/TipWindowHandle.h"
 #include "game/ui/GallerySamples.h"
 #include "game/ui/GuideRectMask.h"
 
@@ -53,6 +54,15 @@ void installUiSamples() {
             finger->setAsLastSibling();
         }
     });
+
+    // The toast window is hidden until a message comes: show one, as the cash-out page does, so the
+    // picture (taken within the message's time on screen) has the box and its text.
+    const auto toast = [](engine::Node& page) {
+        if (auto* window = page.getComponentInChildren<TipWindowHandle>(true))
+            window->showToast("微信打款最低金额0.3元");
+    };
+    GallerySamples::instance().add("TipWindow", toast);
+    GallerySamples::instance().add("TipWindow/TipWindow", toast);
 }
 
 }  // namespace game
