@@ -39,21 +39,10 @@ class MarketDrawOrder : public ::testing::Test {
   protected:
     MarketDrawOrder()
         : m(logintest::userJson("tok"), maintest::defaultInfos(), maintest::defaultConfig(),
-            {kWidth, kHeight}) {
-        engine::sdl::DisplayOptions options;
-        options.offscreen = true;
-        options.width = kWidth;
-        options.height = kHeight;
-        display = engine::sdl::SdlDisplay::open(options);
-        if (display) display->attach(m.app.engine());
-    }
-    ~MarketDrawOrder() override {
-        if (display) display->detach();
-    }
+            {kWidth, kHeight}) {}
     engine::Bitmap frame() {
         m.app.frames(2);
-        auto captured = display->capture();
-        return captured ? *captured : engine::Bitmap{};
+        return offscreen.capture();
     }
     // A plain block standing in for a walking figure (or anything else drawn with the figures).
     engine::Node* figure(engine::Vec2 at, engine::Vec2 size = {120, 120}) {
@@ -77,11 +66,11 @@ class MarketDrawOrder : public ::testing::Test {
     }
 
     maintest::MainScreenFixture m;
-    std::unique_ptr<engine::sdl::SdlDisplay> display;
+    sdltest::AttachedScreen offscreen{m.app.engine(), kWidth, kHeight};
 };
 
 TEST_F(MarketDrawOrder, ButtonsAndPagesAreDrawnAboveTheFigures) {
-    ASSERT_TRUE(display);
+    ASSERT_TRUE(offscreen.open());
     const engine::Vec2 buildButton{-375 + 70, -667 + 78};
     Rgba button = pixel(frame(), px(buildButton.x), py(buildButton.y));
     engine::Node* walker = figure(buildButton);
@@ -107,7 +96,7 @@ TEST_F(MarketDrawOrder, ButtonsAndPagesAreDrawnAboveTheFigures) {
 }
 
 TEST_F(MarketDrawOrder, TheCashBubbleIsAboveSpeechBubblesAndTakesTheTap) {
-    ASSERT_TRUE(display);
+    ASSERT_TRUE(offscreen.open());
     const engine::Vec2 cashier{235, -273};
     game::RoleBubbleHandler* paying = bubble("Paying", cashier);
     int paid = 0;

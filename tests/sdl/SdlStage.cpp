@@ -44,6 +44,24 @@ int countNear(const engine::Bitmap& b, int x0, int y0, int x1, int y1, Rgba colo
     return count;
 }
 
+AttachedScreen::AttachedScreen(engine::Engine& engine, int width, int height) {
+    engine::sdl::DisplayOptions options;
+    options.offscreen = true;
+    options.width = width;
+    options.height = height;
+    display_ = engine::sdl::SdlDisplay::open(options);
+    if (display_) display_->attach(engine);
+}
+
+AttachedScreen::~AttachedScreen() {
+    if (display_) display_->detach();
+}
+
+engine::Bitmap AttachedScreen::capture() {
+    auto captured = display_ ? display_->capture() : std::nullopt;
+    return captured ? *captured : engine::Bitmap{};
+}
+
 SdlStage::SdlStage(int width, int height) {
     static int counter = 0;
     dataDir_ = (fs::temp_directory_path() /

@@ -20,6 +20,20 @@ bool near(Rgba a, Rgba b, int tolerance = 24);
 // Pixels inside [x0, x1) x [y0, y1) (top-left origin) close to `colour`.
 int countNear(const engine::Bitmap& bitmap, int x0, int y0, int x1, int y1, Rgba colour, int tolerance = 24);
 
+// An offscreen window attached to an engine made elsewhere (a TestApp's): its frames drawn by the
+// real renderer. `open()` is false where no offscreen display can be opened.
+class AttachedScreen {
+  public:
+    AttachedScreen(engine::Engine& engine, int width, int height);
+    ~AttachedScreen();
+    bool open() const { return display_ != nullptr; }
+    // The pixels of the frame just drawn (empty when nothing could be read).
+    engine::Bitmap capture();
+
+  private:
+    std::unique_ptr<engine::sdl::SdlDisplay> display_;
+};
+
 class SdlStage {
   public:
     explicit SdlStage(int width = 450, int height = 800);

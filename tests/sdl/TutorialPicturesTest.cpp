@@ -53,21 +53,10 @@ Json tutorialConfig() {
 
 class TutorialPictures : public ::testing::Test {
   protected:
-    TutorialPictures() : m(newPlayer(), newFarm(), tutorialConfig(), {kWidth, kHeight}) {
-        engine::sdl::DisplayOptions options;
-        options.offscreen = true;
-        options.width = kWidth;
-        options.height = kHeight;
-        display = engine::sdl::SdlDisplay::open(options);
-        if (display) display->attach(m.app.engine());
-    }
-    ~TutorialPictures() override {
-        if (display) display->detach();
-    }
+    TutorialPictures() : m(newPlayer(), newFarm(), tutorialConfig(), {kWidth, kHeight}) {}
     engine::Bitmap frame() {
         m.app.frames(2);
-        auto captured = display->capture();
-        return captured ? *captured : engine::Bitmap{};
+        return offscreen.capture();
     }
     game::GuideRectMask* mask() { return m.app.find<game::GuideRectMask>("TopCanvas/GuideMask"); }
 
@@ -95,11 +84,11 @@ class TutorialPictures : public ::testing::Test {
     }
 
     maintest::MainScreenFixture m;
-    std::unique_ptr<engine::sdl::SdlDisplay> display;
+    sdltest::AttachedScreen offscreen{m.app.engine(), kWidth, kHeight};
 };
 
 TEST_F(TutorialPictures, EveryStepShowsItsTargetThroughTheHole) {
-    if (!display) GTEST_SKIP() << "no offscreen SDL display";
+    if (!offscreen.open()) GTEST_SKIP() << "no offscreen SDL display";
     game::MainWindowHandle* screen = m.screen();
     ASSERT_NE(screen, nullptr);
     look(0, false);
