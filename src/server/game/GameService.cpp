@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "protocol/wire/AdNetworkCallback.h"
+#include "protocol/wire/RequestSigning.h"
 #include "protocol/wire/VersionText.h"
 #include "server/game/ApiError.h"
 #include "server/game/Cashout.h"
@@ -130,6 +131,12 @@ bool GameService::handleAsync(const ServiceRequest& request, std::function<void(
     const std::int64_t nowMs = now();
     const std::string_view name = protocol::findApi(request.api)->name;
     try {
+        // The replay memory is kept by the signed date; the front end lets no other date through.
+        if (!request.trace.empty() && !protocol::parseHttpDate(request.date)) {
+            reply(NetResponseData::failure(ErrorCode::SignCheck, "Date is not an RFC 1123 GMT date",
+                                           "请求校验失败，请检查手机时间后重试"));
+            return true;
+        }
         // Hashed before the transaction: the store may run transactions one after another, and this
         // needs none of its data.
         std::string signer = request.trace.empty() ? std::string() : signerOf(request);

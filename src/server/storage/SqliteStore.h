@@ -27,7 +27,8 @@ namespace server {
 // committed while a sync is under way starts one of its own on the next free sync thread instead of
 // waiting for it: the disk takes overlapping syncs at little more than the cost of one. No caller hears
 // of a commit before a sync that covers it. One more thread copies the log into the database file
-// (the checkpoint) on a connection of its own, so the writer never stops for it.
+// (the checkpoint) on a connection of its own, so the writer stops only to copy what it wrote meanwhile,
+// after which the log starts over at its beginning instead of growing.
 class SqliteStore final : public Store {
   public:
     // `path` is a file or ":memory:"; `busyMs` how long a write waits for a lock another process holds.
@@ -57,6 +58,7 @@ class SqliteStore final : public Store {
     void commitBatch(std::deque<Job>& batch);
     void syncLoop();
     void checkpointLoop();
+    void restartLog();
     static void answer(std::deque<Job>& batch);
 
     SqliteConnection db_;
@@ -86,6 +88,8 @@ class SqliteStore final : public Store {
     std::string path_;
     std::condition_variable checkpointWake_;  // with syncMutex_
     std::thread checkpointer_;
+    // The checkpoint thread copied the log: the writer finishes the copy so that the log starts over.
+    std::atomic<bool> restartDue_ = false;
 };
 
 }  // namespace server
