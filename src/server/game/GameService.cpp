@@ -127,7 +127,7 @@ NetResponseData GameService::handle(const ServiceRequest& request) {
     return std::move(*response);
 }
 
-bool GameService::handleAsync(const ServiceRequest& request, std::function<void(NetResponseData)> reply) {
+bool GameService::handleAsync(ServiceRequest request, std::function<void(NetResponseData)> reply) {
     const std::int64_t nowMs = now();
     const std::string_view name = protocol::findApi(request.api)->name;
     try {
@@ -141,7 +141,8 @@ bool GameService::handleAsync(const ServiceRequest& request, std::function<void(
         // needs none of its data.
         std::string signer = request.trace.empty() ? std::string() : signerOf(request);
         auto outcome = std::make_shared<Outcome>();
-        auto work = [this, request, signer = std::move(signer), nowMs, outcome](Storage& storage) {
+        auto work = [this, request = std::move(request), signer = std::move(signer), nowMs,
+                     outcome](Storage& storage) {
             outcome->data = Json();
             outcome->refusal.reset();
             if (!request.trace.empty() && !storage.recordTrace(signer, request.trace, request.date, nowMs))

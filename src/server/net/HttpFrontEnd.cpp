@@ -380,7 +380,8 @@ bool HttpFrontEnd::answerPostAsync(const Request& request, std::function<void(Ma
         bool taken = inRules_.fetch_add(1) < capacity;
         if (taken) {
             taken = service_.handleAsync(
-                std::get<ServiceRequest>(admitted), [this, deliver, api](protocol::NetResponseData response) {
+                std::move(std::get<ServiceRequest>(admitted)),
+                [this, deliver, api](protocol::NetResponseData response) {
                     inRules_.fetch_sub(1);
                     deliver([api, response = std::move(response)] {
                         return textReply(200, kJsonType, answerOf(api, response).body);
