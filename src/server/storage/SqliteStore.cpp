@@ -14,10 +14,9 @@ namespace {
 constexpr std::size_t kMaxBatch = 512;
 // Syncs under way at once at most.
 constexpr int kSyncThreads = 3;
-// The log starts over once it holds this many frames (16 MiB of 4 KiB pages) and a checkpoint left at
-// most kRemainderFrames of them for the writer to copy; a checkpoint runs this many passes at most to
-// get there. Starting over stops the writer for two syncs, so it is worth doing only now and then.
-constexpr int kRestartFrames = 4096;
+// The log starts over once a checkpoint left at most this many frames for the writer to copy; a
+// checkpoint runs this many passes at most to get there. Starting over stops the writer for two syncs,
+// so it waits until the log holds many frames (16 MiB of 4 KiB pages by default).
 constexpr int kRemainderFrames = 256;
 constexpr int kCheckpointPasses = 6;
 
@@ -31,11 +30,12 @@ void rollbackQuietly(Connection& db) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path, int busyMs, std::size_t maxWaiting)
+SqliteStore::SqliteStore(const std::string& path, int busyMs, std::size_t maxWaiting, int restartFrames)
     : db_(path, busyMs, Durability::bySyncLog),
       storage_(db_, cache_),
       maxWaiting_(maxWaiting),
-      writer_([this] { writerLoop(); }) {
+      writer_([this] { writerLoop(); }),
+      restartFrames_(restartFrames) {
     if (!db_.syncsByCaller()) return;
     path_ = path;
     try {
@@ -86,11 +86,11 @@ void SqliteStore::checkpointLoop() {
                     db->fail("checkpoint");
                 // Frames written since the previous pass ended; a log that restarted meanwhile counts
                 // from its start.
-                const int added = copiedBefore < 0 || logFrames < copiedBefore ? logFrames
-                                                                                : logFrames - copiedBefore;
+                const int added =
+                    copiedBefore < 0 || logFrames < copiedBefore ? logFrames : logFrames - copiedBefore;
                 copiedBefore = copied;
                 if (added <= kRemainderFrames) {
-                    if (logFrames >= kRestartFrames) restartDue_ = true;
+                    if (logFrames >= restartFrames_) restartDue_ = true;
                     break;
                 }
             }

@@ -32,8 +32,10 @@ namespace server {
 class SqliteStore final : public Store {
   public:
     // `path` is a file or ":memory:"; `busyMs` how long a write waits for a lock another process holds.
-    // `maxWaiting` bounds the transactions transactAsync() lets wait for the writer.
-    explicit SqliteStore(const std::string& path, int busyMs = 5000, std::size_t maxWaiting = 4096);
+    // `maxWaiting` bounds the transactions transactAsync() lets wait for the writer. The log starts over
+    // once it holds `restartFrames` pages and a checkpoint copied nearly all of them.
+    explicit SqliteStore(const std::string& path, int busyMs = 5000, std::size_t maxWaiting = 4096,
+                         int restartFrames = 4096);
     ~SqliteStore() override;
 
     void migrate() override;
@@ -86,6 +88,7 @@ class SqliteStore final : public Store {
     std::condition_variable syncTurn_;
 
     std::string path_;
+    int restartFrames_;
     std::condition_variable checkpointWake_;  // with syncMutex_
     std::thread checkpointer_;
     // The checkpoint thread copied the log: the writer finishes the copy so that the log starts over.

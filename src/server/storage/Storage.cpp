@@ -10,7 +10,8 @@ namespace server {
 namespace {
 
 // Each entry takes the schema from the version before it to its own position + 1, written once for each
-// engine: the same tables, columns and keys (SQLite's INTEGER is 64 bits, PostgreSQL's BIGINT).
+// engine: the same tables, columns and keys (SQLite's INTEGER is 64 bits, PostgreSQL's BIGINT), except
+// the replay memory, which each engine keys the way its storage writes best.
 struct Migration {
     const char* sqlite;
     const char* postgresql;
@@ -262,7 +263,9 @@ void Storage::savePlayer(const PlayerState& state) {
     {
         auto update =
             prepared("UPDATE players SET state = $1, inviter_mid = $2, version = version + 1 WHERE mid = $3");
-        update->bind(1, writeState(state)).bind(2, state.inviteMid > 0 ? state.inviteMid : 0).bind(3, state.mid);
+        update->bind(1, writeState(state))
+            .bind(2, state.inviteMid > 0 ? state.inviteMid : 0)
+            .bind(3, state.mid);
         if (update->execute() == 0) return;
     }
     // Read back rather than RETURNING: the row is at hand, and SQLite would run RETURNING through a
@@ -328,8 +331,12 @@ bool Storage::recordTrace(const std::string& signer, const std::string& trace, c
     auto insert = prepared(
         "INSERT INTO traces(date_s, signer, trace, date, seen_ms) VALUES($1, $2, $3, $4, $5) "
         "ON CONFLICT DO NOTHING");
-    return insert->bind(1, dateSeconds).bind(2, signer).bind(3, trace).bind(4, date).bind(5, nowMs).execute() >
-           0;
+    return insert->bind(1, dateSeconds)
+               .bind(2, signer)
+               .bind(3, trace)
+               .bind(4, date)
+               .bind(5, nowMs)
+               .execute() > 0;
 }
 
 void Storage::pruneTraces(std::int64_t olderThanMs) {
