@@ -16,7 +16,8 @@ constexpr std::size_t kMaxBatch = 512;
 constexpr int kSyncThreads = 3;
 // The log starts over once a checkpoint left at most this many frames for the writer to copy; a
 // checkpoint runs this many passes at most to get there. Starting over stops the writer for two syncs,
-// so it waits until the log holds many frames (16 MiB of 4 KiB pages by default).
+// so it waits until the log holds many frames (64 MiB of 4 KiB pages by default): each time costs the
+// writer a few milliseconds, and at full load a log that size fills in about a second.
 constexpr int kRemainderFrames = 256;
 constexpr int kCheckpointPasses = 6;
 

@@ -35,7 +35,7 @@ class SqliteStore final : public Store {
     // `maxWaiting` bounds the transactions transactAsync() lets wait for the writer. The log starts over
     // once it holds `restartFrames` pages and a checkpoint copied nearly all of them.
     explicit SqliteStore(const std::string& path, int busyMs = 5000, std::size_t maxWaiting = 4096,
-                         int restartFrames = 4096);
+                         int restartFrames = 16384);
     ~SqliteStore() override;
 
     void migrate() override;
