@@ -9,6 +9,7 @@
 #include "engine/app/Engine.h"
 #include "engine/backend/curl/CurlHttp.h"
 #include "engine/backend/sdl/DesktopLoop.h"
+#include "engine/backend/sdl/Fonts.h"
 #include "engine/backend/sdl/SdlDisplay.h"
 #include "game/GameSession.h"
 
@@ -29,6 +30,7 @@ int runDesktop(const ClientOptions& options) {
     displayOptions.fontPath = configuredFontPath(options);
     displayOptions.iconFile = std::string(VEGSTALL_ASSET_DIR) + "/Images/app_icon.svg";
     displayOptions.pictureCacheDir = options.dataDir + "/cache/pictures";
+    displayOptions.textCacheDir = options.dataDir + "/cache/texts";
     auto display = engine::sdl::SdlDisplay::open(displayOptions);
     if (!display) {
         std::fprintf(stderr, "vegstall: no window could be opened (try --offscreen or --headless)\n");
@@ -48,13 +50,15 @@ int runDesktop(const ClientOptions& options) {
     loop.maxGameSeconds = 3600.0;  // an offscreen run without a screenshot ends after an hour of game time
     StartupMarks marks(engine);
     // libcurl is opened once the first frame is out: the login page's requests, made in that frame,
-    // wait for it (a few frames) instead of the frame waiting for the dynamic loader.
-    bool curlOpened = false;
+    // wait for it (a few frames) instead of the frame waiting for the dynamic loader. So is SDL_ttf, for
+    // the texts that come later than the kept ones.
+    bool librariesOpened = false;
     loop.afterFrame = [&] {
         if (options.reportFrames) marks.afterFrame();
-        if (!curlOpened) {
-            curlOpened = true;
+        if (!librariesOpened) {
+            librariesOpened = true;
             engine::CurlHttp::openLibrary();
+            if (display->fonts()) display->fonts()->preloadLibrary();
         }
     };
     int exitCode = engine::sdl::runDesktopLoop(*display, engine, loop);

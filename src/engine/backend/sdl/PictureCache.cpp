@@ -301,6 +301,10 @@ void PictureCache::write(const std::string& path, const Source& source, int aske
 void PictureCache::trim() {
     trimmed_ = true;
     writtenSinceTrim_ = 0;
+    trimFolder(folder_, kSuffix, limitBytes_);
+}
+
+void PictureCache::trimFolder(const std::string& folder, const char* suffix, std::uint64_t limitBytes) {
     struct Entry {
         fs::file_time_type used;
         std::uint64_t size;
@@ -310,7 +314,7 @@ void PictureCache::trim() {
     std::uint64_t total = 0;
     std::error_code ec;
     const auto now = fs::file_time_type::clock::now();
-    for (const auto& item : fs::directory_iterator(folder_, ec)) {
+    for (const auto& item : fs::directory_iterator(folder, ec)) {
         std::error_code itemError;
         auto used = item.last_write_time(itemError);
         if (itemError) continue;
@@ -319,17 +323,17 @@ void PictureCache::trim() {
             if (now - used > std::chrono::hours(1)) fs::remove(item.path(), itemError);
             continue;
         }
-        if (item.path().extension() != kSuffix) continue;
+        if (item.path().extension() != suffix) continue;
         auto size = item.file_size(itemError);
         if (itemError) continue;
         entries.push_back({used, size, item.path()});
         total += size;
     }
-    if (total <= limitBytes_) return;
+    if (total <= limitBytes) return;
     // Down to three quarters of the limit, so that the next few pictures do not trim again at once.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
     for (const Entry& entry : entries) {
-        if (total <= limitBytes_ / 4 * 3) break;
+        if (total <= limitBytes / 4 * 3) break;
         if (fs::remove(entry.path, ec)) total -= entry.size;
     }
 }

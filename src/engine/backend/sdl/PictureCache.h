@@ -35,6 +35,11 @@ class PictureCache {
     // A 64-bit hash of `length` bytes (also what entries check their pixels with).
     static std::uint64_t hash(const void* data, std::size_t length, std::uint64_t seed = 0);
 
+    // Removes the least recently used files ending in `suffix` from `folder` until they add up to three
+    // quarters of `limitBytes`, when they add up to more than that limit; and files ending in ".tmp" a
+    // run left behind over an hour ago.
+    static void trimFolder(const std::string& folder, const char* suffix, std::uint64_t limitBytes);
+
   private:
     struct Source;
     std::string entryPath(const Source& source, int width, int height, std::uint32_t pixelFormat) const;
