@@ -10,6 +10,8 @@
 #include "engine/backend/curl/CurlHttp.h"
 #include "engine/backend/sdl/DesktopLoop.h"
 #include "engine/backend/sdl/Fonts.h"
+#include "engine/backend/sdl/ImageLibrary.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/backend/sdl/SdlDisplay.h"
 #include "game/GameSession.h"
 
@@ -36,6 +38,8 @@ int runDesktop(const ClientOptions& options) {
         std::fprintf(stderr, "vegstall: no window could be opened (try --offscreen or --headless)\n");
         return 1;
     }
+    // Sounds asked for before the first frame is out are read after it.
+    engine::sdl::SdlAudioBackend::holdReads();
     engine::Engine engine(desktopApplication(options.dataDir), VEGSTALL_ASSET_DIR,
                           makeDesktopServices(options, options.dataDir, *display, true),
                           display->screenSize());
@@ -50,15 +54,17 @@ int runDesktop(const ClientOptions& options) {
     loop.maxGameSeconds = 3600.0;  // an offscreen run without a screenshot ends after an hour of game time
     StartupMarks marks(engine);
     // libcurl is opened once the first frame is out: the login page's requests, made in that frame,
-    // wait for it (a few frames) instead of the frame waiting for the dynamic loader. So is SDL_ttf, for
-    // the texts that come later than the kept ones.
+    // wait for it (a few frames) instead of the frame waiting for the dynamic loader. So are SDL_ttf and
+    // SDL_image, for the texts and pictures that come later than the kept ones.
     bool librariesOpened = false;
     loop.afterFrame = [&] {
         if (options.reportFrames) marks.afterFrame();
         if (!librariesOpened) {
             librariesOpened = true;
+            engine::sdl::SdlAudioBackend::releaseReads();
             engine::CurlHttp::openLibrary();
             if (display->fonts()) display->fonts()->preloadLibrary();
+            engine::sdl::ImageLibrary::preload();
         }
     };
     int exitCode = engine::sdl::runDesktopLoop(*display, engine, loop);

@@ -31,6 +31,9 @@ struct TtfLibrary {
     std::vector<std::string> objects;
     std::string versions;
 
+    static const char* name() { return "SDL_ttf"; }
+    static bool bind(void* handle, TtfLibrary& into, std::string& error);
+
     static const std::vector<std::string>& defaultNames();
     // `names` are the file names tried in order; each list is loaded once a process.
     // Starts loading on a background thread unless that has begun already.
