@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/backend/sdl/RuntimeLibrary.h"
+#include "engine/core/RuntimeLibrary.h"
 
 namespace engine::sdl {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/backend/sdl/ImageLibrary.h"
-#include "engine/backend/sdl/RuntimeLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeLibrary.h"
 
 namespace engine::sdl {
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace engine::sdl {
+namespace engine {
 
 template <typename Library>
 class RuntimeLibrary {
@@ -145,4 +145,4 @@ inline std::string objectIdentity(const std::vector<std::string>& objectPaths) {
     return identity;
 }
 
-}  // namespace engine::sdl
+}  // namespace engine
