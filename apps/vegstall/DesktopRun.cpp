@@ -54,15 +54,18 @@ int runDesktop(const ClientOptions& options) {
     loop.maxGameSeconds = 3600.0;  // an offscreen run without a screenshot ends after an hour of game time
     StartupMarks marks(engine);
     // libcurl is opened once the first frame is out: the login page's requests, made in that frame,
-    // wait for it (a few frames) instead of the frame waiting for the dynamic loader. So are SDL_ttf and
-    // SDL_image, for the texts and pictures that come later than the kept ones.
-    bool librariesOpened = false;
+    // wait for it (a few frames) instead of the frame waiting for the dynamic loader. SDL_ttf and
+    // SDL_image, for the texts and pictures that come later than the kept ones, a few frames after
+    // that: the dynamic loader opens one library at a time, and the requests go first.
+    constexpr int kRasterisersAtFrame = 6;
+    int framesOut = 0;
     loop.afterFrame = [&] {
         if (options.reportFrames) marks.afterFrame();
-        if (!librariesOpened) {
-            librariesOpened = true;
+        ++framesOut;
+        if (framesOut == 1) {
             engine::sdl::SdlAudioBackend::releaseReads();
             engine::CurlHttp::openLibrary();
+        } else if (framesOut == kRasterisersAtFrame) {
             if (display->fonts()) display->fonts()->preloadLibrary();
             engine::sdl::ImageLibrary::preload();
         }
