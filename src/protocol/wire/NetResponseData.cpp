@@ -31,7 +31,20 @@ Json envelopeToJson(const NetResponseData& response) {
 }
 
 std::string writeEnvelope(const NetResponseData& response) {
-    return envelopeToJson(response).dump();
+    // The same text as envelopeToJson(response).dump(), written without copying `data` into a
+    // document of its own first.
+    std::string text = "{\"ret\":";
+    text += std::to_string(response.ret);
+    text += ",\"msg\":";
+    text += Json(response.msg).dump();
+    text += ",\"show_msg\":";
+    text += Json(response.show_msg).dump();
+    text += ",\"msg_type\":";
+    text += std::to_string(response.msg_type);
+    text += ",\"data\":";
+    text += response.data.dump();
+    text += '}';
+    return text;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "protocol/wire/AdNetworkCallback.h"
+#include "protocol/wire/RequestSigning.h"
 #include "protocol/wire/VersionText.h"
 #include "server/game/ApiError.h"
 #include "server/game/Cashout.h"
@@ -126,15 +127,22 @@ NetResponseData GameService::handle(const ServiceRequest& request) {
     return std::move(*response);
 }
 
-bool GameService::handleAsync(const ServiceRequest& request, std::function<void(NetResponseData)> reply) {
+bool GameService::handleAsync(ServiceRequest request, std::function<void(NetResponseData)> reply) {
     const std::int64_t nowMs = now();
     const std::string_view name = protocol::findApi(request.api)->name;
     try {
+        // The replay memory is kept by the signed date; the front end lets no other date through.
+        if (!request.trace.empty() && !protocol::parseHttpDate(request.date)) {
+            reply(NetResponseData::failure(ErrorCode::SignCheck, "Date is not an RFC 1123 GMT date",
+                                           "请求校验失败，请检查手机时间后重试"));
+            return true;
+        }
         // Hashed before the transaction: the store may run transactions one after another, and this
         // needs none of its data.
         std::string signer = request.trace.empty() ? std::string() : signerOf(request);
         auto outcome = std::make_shared<Outcome>();
-        auto work = [this, request, signer = std::move(signer), nowMs, outcome](Storage& storage) {
+        auto work = [this, request = std::move(request), signer = std::move(signer), nowMs,
+                     outcome](Storage& storage) {
             outcome->data = Json();
             outcome->refusal.reset();
             if (!request.trace.empty() && !storage.recordTrace(signer, request.trace, request.date, nowMs))

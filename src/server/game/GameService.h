@@ -40,7 +40,7 @@ class GameService {
     // The same without waiting where the store allows it: `reply` gets the answer once its transaction
     // is committed, possibly on the store's thread. False (and `reply` never called) when the store is too
     // busy to take the request on.
-    bool handleAsync(const ServiceRequest& request, std::function<void(protocol::NetResponseData)> reply);
+    bool handleAsync(ServiceRequest request, std::function<void(protocol::NetResponseData)> reply);
 
     // The ad network's server-to-server report of a play it verified, signed with its own key: the
     // only thing that makes a video payable. Answers an HTTP status and a small JSON body; a repeated

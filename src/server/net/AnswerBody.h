@@ -5,8 +5,8 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/optional.hpp>
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,11 +57,13 @@ struct AnswerBody {
                 }
                 const std::uint64_t intoSpan = done_ - part.text.size();
                 if (intoSpan < part.length) {
-                    const auto want = static_cast<std::size_t>(
-                        std::min<std::uint64_t>(chunk_.size(), part.length - intoSpan));
+                    // Only a download needs the buffer: a plain answer never allocates it.
+                    if (!chunk_) chunk_ = std::make_unique<char[]>(kChunk);
+                    const auto want =
+                        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, part.length - intoSpan));
                     body_.file.seek(part.offset + intoSpan, ec);
                     if (ec) return boost::none;
-                    const std::size_t got = body_.file.read(chunk_.data(), want, ec);
+                    const std::size_t got = body_.file.read(chunk_.get(), want, ec);
                     if (ec) return boost::none;
                     if (got == 0) {
                         // The file shrank while it was being served.
@@ -69,7 +71,7 @@ struct AnswerBody {
                         return boost::none;
                     }
                     done_ += got;
-                    return std::pair{const_buffers_type(chunk_.data(), got), more()};
+                    return std::pair{const_buffers_type(chunk_.get(), got), more()};
                 }
                 ++part_;
                 done_ = 0;
@@ -89,7 +91,8 @@ struct AnswerBody {
         value_type& body_;
         std::size_t part_ = 0;
         std::uint64_t done_ = 0;
-        std::array<char, 16 * 1024> chunk_{};
+        static constexpr std::size_t kChunk = 16 * 1024;
+        std::unique_ptr<char[]> chunk_;
     };
 };
 

@@ -379,13 +379,14 @@ bool HttpFrontEnd::answerPostAsync(const Request& request, std::function<void(Ma
             static_cast<std::size_t>(std::max(1, options_.workers)) + options_.maxQueued;
         bool taken = inRules_.fetch_add(1) < capacity;
         if (taken) {
-            taken = service_.handleAsync(
-                std::get<ServiceRequest>(admitted), [this, deliver, api](protocol::NetResponseData response) {
-                    inRules_.fetch_sub(1);
-                    deliver([api, response = std::move(response)] {
-                        return textReply(200, kJsonType, answerOf(api, response).body);
-                    });
-                });
+            taken =
+                service_.handleAsync(std::move(std::get<ServiceRequest>(admitted)),
+                                     [this, deliver, api](protocol::NetResponseData response) {
+                                         inRules_.fetch_sub(1);
+                                         deliver([api, response = std::move(response)] {
+                                             return textReply(200, kJsonType, answerOf(api, response).body);
+                                         });
+                                     });
         }
         if (!taken) {
             inRules_.fetch_sub(1);

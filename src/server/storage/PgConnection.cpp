@@ -137,6 +137,15 @@ void PgStatement::reset() {
     values_.clear();
 }
 
+std::int64_t PgStatement::execute() {
+    step();
+    const char* count = PQcmdTuples(result_);
+    std::int64_t changed = 0;
+    std::from_chars(count, count + std::strlen(count), changed);
+    reset();
+    return changed;
+}
+
 std::int64_t PgStatement::columnInt(int index) const {
     if (!result_ || PQgetisnull(result_, row_, index)) return 0;
     const char* text = PQgetvalue(result_, row_, index);

@@ -45,6 +45,9 @@ class Statement {
         }
         reset();
     }
+    // Runs an INSERT, UPDATE or DELETE without RETURNING and answers how many rows it changed (a
+    // conflict skipped by ON CONFLICT DO NOTHING changes none).
+    virtual std::int64_t execute() = 0;
 
     virtual std::int64_t columnInt(int index) const = 0;
     virtual std::string columnText(int index) const = 0;

@@ -164,6 +164,16 @@ void SqliteStatement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
+std::int64_t SqliteStatement::execute() {
+    // Unlike RETURNING, which SQLite runs through a temporary table of its own, the count of changed
+    // rows costs nothing.
+    while (step()) {
+    }
+    const std::int64_t changed = sqlite3_changes64(db_.handle());
+    reset();
+    return changed;
+}
+
 std::int64_t SqliteStatement::columnInt(int index) const {
     return sqlite3_column_int64(stmt_, index);
 }

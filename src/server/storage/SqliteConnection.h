@@ -71,6 +71,7 @@ class SqliteStatement final : public Statement {
     Statement& bindNull(int index) override;
     bool step() override;
     void reset() override;
+    std::int64_t execute() override;
     std::int64_t columnInt(int index) const override;
     std::string columnText(int index) const override;
     bool columnIsNull(int index) const override;

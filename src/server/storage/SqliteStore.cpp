@@ -14,6 +14,11 @@ namespace {
 constexpr std::size_t kMaxBatch = 512;
 // Syncs under way at once at most.
 constexpr int kSyncThreads = 3;
+// The log starts over once a checkpoint left at most this many frames for the writer to copy; a
+// checkpoint runs this many passes at most to get there. Starting over stops the writer for two syncs,
+// so it waits until the log holds many frames (16 MiB of 4 KiB pages by default).
+constexpr int kRemainderFrames = 256;
+constexpr int kCheckpointPasses = 6;
 
 void rollbackQuietly(Connection& db) {
     try {
@@ -25,11 +30,12 @@ void rollbackQuietly(Connection& db) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path, int busyMs, std::size_t maxWaiting)
+SqliteStore::SqliteStore(const std::string& path, int busyMs, std::size_t maxWaiting, int restartFrames)
     : db_(path, busyMs, Durability::bySyncLog),
       storage_(db_, cache_),
       maxWaiting_(maxWaiting),
-      writer_([this] { writerLoop(); }) {
+      writer_([this] { writerLoop(); }),
+      restartFrames_(restartFrames) {
     if (!db_.syncsByCaller()) return;
     path_ = path;
     try {
@@ -60,7 +66,9 @@ SqliteStore::~SqliteStore() {
 
 void SqliteStore::checkpointLoop() {
     // A checkpoint copies what the log holds into the database file and syncs it; it never waits for
-    // the writer (PASSIVE), so the log grows at most by what a few tenths of a second write.
+    // the writer (PASSIVE), so the log grows at most by what a few tenths of a second write. It runs
+    // again at once while the writer added much during the last one, so that what is left for the
+    // writer to copy itself before the log starts over is a few pages.
     std::unique_ptr<SqliteConnection> db;
     std::unique_lock lock(syncMutex_);
     while (!writerDone_) {
@@ -69,12 +77,42 @@ void SqliteStore::checkpointLoop() {
         lock.unlock();
         try {
             if (!db) db = std::make_unique<SqliteConnection>(path_);
-            db->exec("PRAGMA wal_checkpoint(PASSIVE)");
+            int copiedBefore = -1;
+            for (int pass = 0; pass < kCheckpointPasses; ++pass) {
+                int logFrames = 0;
+                int copied = 0;
+                if (sqlite3_wal_checkpoint_v2(db->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                              &copied) != SQLITE_OK)
+                    db->fail("checkpoint");
+                // Frames written since the previous pass ended; a log that restarted meanwhile counts
+                // from its start.
+                const int added =
+                    copiedBefore < 0 || logFrames < copiedBefore ? logFrames : logFrames - copiedBefore;
+                copiedBefore = copied;
+                if (added <= kRemainderFrames) {
+                    if (logFrames >= restartFrames_) restartDue_ = true;
+                    break;
+                }
+            }
         } catch (const DatabaseError& error) {
             spdlog::warn("checkpoint failed: {}", error.what());
         }
         lock.lock();
     }
+}
+
+void SqliteStore::restartLog() {
+    // A checkpoint that copies every frame lets the next write transaction begin the log again at its
+    // start: the log is then written over the same, already allocated blocks instead of growing into
+    // new ones, which costs the writer fresh page-cache pages and each sync the file system's metadata.
+    // The checkpoint syncs the log before it copies and the database file after, so the frames it lets
+    // be overwritten are on the disk by then.
+    int logFrames = 0;
+    int copied = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        spdlog::warn("checkpoint failed: {}", sqlite3_errmsg(db_.handle()));
 }
 
 void SqliteStore::migrate() {
@@ -142,6 +180,7 @@ void SqliteStore::writerLoop() {
             }
         }
         lock.unlock();
+        if (restartDue_.exchange(false)) restartLog();
         if (logLost_) {
             // Nothing may be committed that could not be promised durable.
             for (Job& job : batch)

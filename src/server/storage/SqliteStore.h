@@ -27,12 +27,15 @@ namespace server {
 // committed while a sync is under way starts one of its own on the next free sync thread instead of
 // waiting for it: the disk takes overlapping syncs at little more than the cost of one. No caller hears
 // of a commit before a sync that covers it. One more thread copies the log into the database file
-// (the checkpoint) on a connection of its own, so the writer never stops for it.
+// (the checkpoint) on a connection of its own, so the writer stops only to copy what it wrote meanwhile,
+// after which the log starts over at its beginning instead of growing.
 class SqliteStore final : public Store {
   public:
     // `path` is a file or ":memory:"; `busyMs` how long a write waits for a lock another process holds.
-    // `maxWaiting` bounds the transactions transactAsync() lets wait for the writer.
-    explicit SqliteStore(const std::string& path, int busyMs = 5000, std::size_t maxWaiting = 4096);
+    // `maxWaiting` bounds the transactions transactAsync() lets wait for the writer. The log starts over
+    // once it holds `restartFrames` pages and a checkpoint copied nearly all of them.
+    explicit SqliteStore(const std::string& path, int busyMs = 5000, std::size_t maxWaiting = 4096,
+                         int restartFrames = 4096);
     ~SqliteStore() override;
 
     void migrate() override;
@@ -57,6 +60,7 @@ class SqliteStore final : public Store {
     void commitBatch(std::deque<Job>& batch);
     void syncLoop();
     void checkpointLoop();
+    void restartLog();
     static void answer(std::deque<Job>& batch);
 
     SqliteConnection db_;
@@ -84,8 +88,11 @@ class SqliteStore final : public Store {
     std::condition_variable syncTurn_;
 
     std::string path_;
+    int restartFrames_;
     std::condition_variable checkpointWake_;  // with syncMutex_
     std::thread checkpointer_;
+    // The checkpoint thread copied the log: the writer finishes the copy so that the log starts over.
+    std::atomic<bool> restartDue_ = false;
 };
 
 }  // namespace server

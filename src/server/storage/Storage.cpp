@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "protocol/wire/RequestSigning.h"
+
 namespace server {
 
 namespace {
 
 // Each entry takes the schema from the version before it to its own position + 1, written once for each
-// engine: the same tables, columns and keys (SQLite's INTEGER is 64 bits, PostgreSQL's BIGINT).
+// engine: the same tables, columns and keys (SQLite's INTEGER is 64 bits, PostgreSQL's BIGINT), except
+// the replay memory, which each engine keys the way its storage writes best.
 struct Migration {
     const char* sqlite;
     const char* postgresql;
@@ -141,6 +144,32 @@ const Migration kMigrations[] = {
          used_day BIGINT,
          used_ms BIGINT);
        CREATE INDEX ad_verifications_used ON ad_verifications(mid, event, used_day);)"},
+    // SQLite keeps the replay memory in one B-tree led by the signed date's second: the rows stored
+    // together are those remembered together, each request adds one row to one tree instead of three,
+    // and forgetting the old ones cuts off the front of the tree, with no index of its own. The date's
+    // second is what the date text names (fixed width, "Mon, 02 Mar 2026 02:00:00 GMT"); a row whose text
+    // names none could never be matched by a request that passes the signature check. PostgreSQL keeps
+    // its table.
+    {R"(CREATE TABLE traces_by_date (
+         date_s INTEGER NOT NULL,
+         signer TEXT NOT NULL,
+         trace TEXT NOT NULL,
+         date TEXT NOT NULL,
+         seen_ms INTEGER NOT NULL,
+         PRIMARY KEY (date_s, signer, trace, date)) WITHOUT ROWID;
+       INSERT OR IGNORE INTO traces_by_date(date_s, signer, trace, date, seen_ms)
+         SELECT date_s, signer, trace, date, seen_ms FROM (
+           SELECT CAST(strftime('%s', substr(date, 13, 4) || '-' ||
+                         printf('%02d', (instr('JanFebMarAprMayJunJulAugSepOctNovDec', substr(date, 9, 3)) + 2) / 3)
+                         || '-' || substr(date, 6, 2) || ' ' || substr(date, 18, 8)) AS INTEGER) AS date_s,
+                  signer, trace, date, seen_ms
+           FROM traces
+           WHERE length(date) = 29 AND substr(date, 26) = ' GMT'
+             AND instr('JanFebMarAprMayJunJulAugSepOctNovDec', substr(date, 9, 3)) % 3 = 1)
+         WHERE date_s IS NOT NULL;
+       DROP TABLE traces;
+       ALTER TABLE traces_by_date RENAME TO traces;)",
+     "SELECT 1"},
 };
 
 }  // namespace
@@ -231,11 +260,19 @@ PlayerState Storage::loadPlayer(std::int64_t mid) {
 }
 
 void Storage::savePlayer(const PlayerState& state) {
-    auto update = prepared(
-        "UPDATE players SET state = $1, inviter_mid = $2, version = version + 1 WHERE mid = $3 "
-        "RETURNING version");
-    update->bind(1, writeState(state)).bind(2, state.inviteMid > 0 ? state.inviteMid : 0).bind(3, state.mid);
-    if (update->step()) saved_.push_back({state.mid, update->columnInt(0), state});
+    {
+        auto update =
+            prepared("UPDATE players SET state = $1, inviter_mid = $2, version = version + 1 WHERE mid = $3");
+        update->bind(1, writeState(state))
+            .bind(2, state.inviteMid > 0 ? state.inviteMid : 0)
+            .bind(3, state.mid);
+        if (update->execute() == 0) return;
+    }
+    // Read back rather than RETURNING: the row is at hand, and SQLite would run RETURNING through a
+    // temporary table of its own.
+    auto query = prepared("SELECT version FROM players WHERE mid = $1");
+    query->bind(1, state.mid);
+    if (query->step()) saved_.push_back({state.mid, query->columnInt(0), state});
 }
 
 void Storage::discardSince(std::size_t mark) {
@@ -283,16 +320,35 @@ void Storage::pruneTokens(std::int64_t nowMs) {
 
 bool Storage::recordTrace(const std::string& signer, const std::string& trace, const std::string& date,
                           std::int64_t nowMs) {
+    if (db_.dialect() == Dialect::postgresql) {
+        auto insert = prepared(
+            "INSERT INTO traces(signer, trace, date, seen_ms) VALUES($1, $2, $3, $4) ON CONFLICT DO NOTHING");
+        return insert->bind(1, signer).bind(2, trace).bind(3, date).bind(4, nowMs).execute() > 0;
+    }
+    const auto when = protocol::parseHttpDate(date);
+    if (!when) throw std::invalid_argument("trace date is not an HTTP date");
+    const auto dateSeconds = static_cast<std::int64_t>(protocol::Clock::to_time_t(*when));
     auto insert = prepared(
-        "INSERT INTO traces(signer, trace, date, seen_ms) VALUES($1, $2, $3, $4) ON CONFLICT DO NOTHING "
-        "RETURNING 1");
-    insert->bind(1, signer).bind(2, trace).bind(3, date).bind(4, nowMs);
-    return insert->step();
+        "INSERT INTO traces(date_s, signer, trace, date, seen_ms) VALUES($1, $2, $3, $4, $5) "
+        "ON CONFLICT DO NOTHING");
+    return insert->bind(1, dateSeconds)
+               .bind(2, signer)
+               .bind(3, trace)
+               .bind(4, date)
+               .bind(5, nowMs)
+               .execute() > 0;
 }
 
 void Storage::pruneTraces(std::int64_t olderThanMs) {
-    auto erase = prepared("DELETE FROM traces WHERE seen_ms < $1");
-    erase->bind(1, olderThanMs).run();
+    if (db_.dialect() == Dialect::postgresql) {
+        auto erase = prepared("DELETE FROM traces WHERE seen_ms < $1");
+        erase->bind(1, olderThanMs).run();
+        return;
+    }
+    // By the signed date: a request dated before the cut-off is refused as stale before its trace id
+    // is looked at, so its row can no longer refuse anything.
+    auto erase = prepared("DELETE FROM traces WHERE date_s < $1");
+    erase->bind(1, olderThanMs / 1000).run();
 }
 
 bool Storage::recordAdVerification(const std::string& transId, std::int64_t mid, int event,

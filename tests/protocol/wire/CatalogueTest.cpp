@@ -45,6 +45,14 @@ TEST(ApiCatalogue, ListsEveryOperationOnceInValueOrder) {
 TEST(Envelope, RoundTripsAndRejectsWhatIsNotAnEnvelope) {
     const auto text = writeEnvelope(NetResponseData::failure(ErrorCode::WithdrawDupErr, "dup", "已提现"));
     EXPECT_EQ(text, R"({"ret":62,"msg":"dup","show_msg":"已提现","msg_type":0,"data":null})");
+    // The text is exactly the envelope document's, escapes and nested data included.
+    Json data = Json::object();
+    data["nick"] = "a \"quoted\"\n菜";
+    data["list"] = Json::array({1, 2.5, nullptr});
+    auto withData = NetResponseData::success(data);
+    withData.msg_type = 3;
+    for (const auto& response : {withData, NetResponseData::failure(ErrorCode::Srv, "x\\y", "")})
+        EXPECT_EQ(writeEnvelope(response), envelopeToJson(response).dump());
     const auto back = parseEnvelope(text);
     EXPECT_EQ(back.ret, 62);
     EXPECT_EQ(back.show_msg, "已提现");
