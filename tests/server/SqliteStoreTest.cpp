@@ -88,6 +88,40 @@ TEST(SqliteStore, AFullQueueRefusesAtOnceAndTheQueuedOnesStillRun) {
     EXPECT_EQ(answered, 2);
 }
 
+// The connection that syncs by itself gathers a commit's log writes: every other connection still
+// reads each commit whole as soon as it is committed, small, larger than one gathered write, or many
+// pages at once.
+TEST(SqliteStore, EveryConnectionReadsACommitAtOnce) {
+    TempDir dir;
+    const std::string file = (dir.path() / "vegstall.db").string();
+    SqliteConnection writer(file, 50, Durability::bySyncLog);
+    ASSERT_TRUE(writer.syncsByCaller());
+    writer.exec("CREATE TABLE t(k INTEGER PRIMARY KEY, v TEXT NOT NULL)");
+    std::int64_t rows = 0;
+    for (const int count : {1, 40, 400, 3}) {
+        writer.begin();
+        auto insert = writer.prepare("INSERT INTO t(v) VALUES($1)");
+        for (int i = 0; i < count; ++i) {
+            insert->bind(1, std::string(3000, static_cast<char>('a' + (rows + i) % 26)));
+            insert->run();
+        }
+        writer.exec("COMMIT");
+        rows += count;
+        SqliteConnection reader(file);
+        auto check = reader.prepare(
+            "SELECT COUNT(*), SUM(length(v)), MIN(v = printf('%.3000c', char(97 + (k - 1) % 26))) FROM t");
+        ASSERT_TRUE(check->step());
+        EXPECT_EQ(check->columnInt(0), rows);
+        EXPECT_EQ(check->columnInt(1), rows * 3000);
+        EXPECT_EQ(check->columnInt(2), 1) << "every row reads as written";
+        check->reset();
+        auto integrity = reader.prepare("PRAGMA integrity_check");
+        ASSERT_TRUE(integrity->step());
+        EXPECT_EQ(integrity->columnText(0), "ok");
+        integrity->reset();
+    }
+}
+
 // A database of the schema before the replay memory was keyed by the signed date keeps what it
 // remembered: a request it took before the upgrade is refused as a replay after it, another one is
 // taken, and a row whose date names no second is dropped without stopping the upgrade.

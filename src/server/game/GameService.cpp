@@ -132,20 +132,26 @@ bool GameService::handleAsync(ServiceRequest request, std::function<void(NetResp
     const std::string_view name = protocol::findApi(request.api)->name;
     try {
         // The replay memory is kept by the signed date; the front end lets no other date through.
-        if (!request.trace.empty() && !protocol::parseHttpDate(request.date)) {
-            reply(NetResponseData::failure(ErrorCode::SignCheck, "Date is not an RFC 1123 GMT date",
-                                           "请求校验失败，请检查手机时间后重试"));
-            return true;
+        std::int64_t dateSeconds = 0;
+        if (!request.trace.empty()) {
+            const auto when = protocol::parseHttpDate(request.date);
+            if (!when) {
+                reply(NetResponseData::failure(ErrorCode::SignCheck, "Date is not an RFC 1123 GMT date",
+                                               "请求校验失败，请检查手机时间后重试"));
+                return true;
+            }
+            dateSeconds = static_cast<std::int64_t>(protocol::Clock::to_time_t(*when));
         }
         // Hashed before the transaction: the store may run transactions one after another, and this
         // needs none of its data.
         std::string signer = request.trace.empty() ? std::string() : signerOf(request);
         auto outcome = std::make_shared<Outcome>();
-        auto work = [this, request = std::move(request), signer = std::move(signer), nowMs,
+        auto work = [this, request = std::move(request), signer = std::move(signer), dateSeconds, nowMs,
                      outcome](Storage& storage) {
             outcome->data = Json();
             outcome->refusal.reset();
-            if (!request.trace.empty() && !storage.recordTrace(signer, request.trace, request.date, nowMs))
+            if (!request.trace.empty() &&
+                !storage.recordTrace(signer, request.trace, request.date, dateSeconds, nowMs))
                 throw ApiError(ErrorCode::SignCheck, "trace id replayed", "请求已失效，请重试");
             // A refused request keeps its trace id spent, so it cannot be replayed once it would succeed,
             // and nothing else of it.

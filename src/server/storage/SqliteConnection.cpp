@@ -1,5 +1,7 @@
 #include "server/storage/SqliteConnection.h"
 
+#include "server/storage/LogWriteGathering.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,8 +12,11 @@
 namespace server {
 
 SqliteConnection::SqliteConnection(const std::string& path, int busyMs, Durability durability) {
+    // The connection that commits often and syncs by itself writes each commit's log pages at once.
+    const char* vfs =
+        durability == Durability::bySyncLog && path != ":memory:" ? logWriteGatheringVfs() : nullptr;
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+                        vfs) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;

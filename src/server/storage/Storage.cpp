@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "protocol/wire/RequestSigning.h"
-
 namespace server {
 
 namespace {
@@ -319,15 +317,12 @@ void Storage::pruneTokens(std::int64_t nowMs) {
 }
 
 bool Storage::recordTrace(const std::string& signer, const std::string& trace, const std::string& date,
-                          std::int64_t nowMs) {
+                          std::int64_t dateSeconds, std::int64_t nowMs) {
     if (db_.dialect() == Dialect::postgresql) {
         auto insert = prepared(
             "INSERT INTO traces(signer, trace, date, seen_ms) VALUES($1, $2, $3, $4) ON CONFLICT DO NOTHING");
         return insert->bind(1, signer).bind(2, trace).bind(3, date).bind(4, nowMs).execute() > 0;
     }
-    const auto when = protocol::parseHttpDate(date);
-    if (!when) throw std::invalid_argument("trace date is not an HTTP date");
-    const auto dateSeconds = static_cast<std::int64_t>(protocol::Clock::to_time_t(*when));
     auto insert = prepared(
         "INSERT INTO traces(date_s, signer, trace, date, seen_ms) VALUES($1, $2, $3, $4, $5) "
         "ON CONFLICT DO NOTHING");

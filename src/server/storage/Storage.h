@@ -65,8 +65,9 @@ class Storage {
 
     // False when this signer sent the trace id with this date before (a replay). The signer is a digest
     // of what identifies the sender, so two players that happen to pick the same trace id never collide.
+    // `dateSeconds` is the second the date text names (Unix time).
     bool recordTrace(const std::string& signer, const std::string& trace, const std::string& date,
-                     std::int64_t nowMs);
+                     std::int64_t dateSeconds, std::int64_t nowMs);
     void pruneTraces(std::int64_t olderThanMs);
 
     // A play the ad network verified; false when it reported this transaction before.
