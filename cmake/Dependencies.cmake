@@ -17,7 +17,11 @@ pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(VEGSTALL_BUILD_SDL)
-  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  # Headers only: SDL_image and SDL_ttf are opened at run time (src/engine/backend/sdl/ImageLibrary.h,
+  # TtfLibrary.h).
+  pkg_check_modules(SDL2_IMAGE REQUIRED SDL2_image)
+  pkg_check_modules(SDL2_TTF REQUIRED SDL2_ttf)
 endif()
 if(VEGSTALL_BUILD_TESTS)
   find_package(GTest REQUIRED)

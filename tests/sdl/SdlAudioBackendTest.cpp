@@ -100,6 +100,21 @@ TEST(SdlAudioBackend, WhatIsDoneWhileTheSamplesAreReadHoldsWhenTheyArrive) {
     EXPECT_TRUE(paused->isPlaying()) << "resumed once its samples are in";
 }
 
+TEST(SdlAudioBackend, HeldReadsWaitUntilReleased) {
+    AudioDriver driver("dummy");
+    auto audio = engine::sdl::SdlAudioBackend::open(VEGSTALL_ASSET_DIR, [] { return 0.0; });
+    ASSERT_TRUE(dynamic_cast<engine::sdl::SdlAudioBackend*>(audio.get()));
+    engine::sdl::SdlAudioBackend::holdReads();
+    auto ui = audio->createSource();
+    ui->setClip(audio->loadClip("click"));
+    ui->play();
+    // Read, the 0.09 s click would be over by now; held, it waits for its samples.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(ui->isPlaying());
+    engine::sdl::SdlAudioBackend::releaseReads();
+    EXPECT_TRUE(waitUntil([&] { return !ui->isPlaying(); }, 2.0)) << "read once released, then played out";
+}
+
 TEST(SdlAudioBackend, UnreadableOrStrangeClipNamesStaySilent) {
     AudioDriver driver("dummy");
     auto audio = engine::sdl::SdlAudioBackend::open(VEGSTALL_ASSET_DIR, [] { return 0.0; });

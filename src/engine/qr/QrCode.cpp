@@ -5,10 +5,28 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeLibrary.h"
 
 namespace engine {
+
+namespace {
+// libqrencode opened at run time, by the first QR code (a share card): not before main() in every start.
+struct QrEncode {
+    decltype(&QRcode_encodeData) encodeData = nullptr;
+    decltype(&QRcode_free) free = nullptr;
+
+    static const char* name() { return "libqrencode"; }
+    static bool bind(void* handle, QrEncode& lib, std::string& error) {
+        bool all = bindSymbol(handle, name(), "QRcode_encodeData", lib.encodeData, error);
+        all &= bindSymbol(handle, name(), "QRcode_free", lib.free, error);
+        return all;
+    }
+};
+}  // namespace
 
 std::vector<std::uint32_t> encodeQrPixels(std::string_view text, int width, int height) {
     if (width <= 0 || height <= 0) {
@@ -18,13 +36,19 @@ std::vector<std::uint32_t> encodeQrPixels(std::string_view text, int width, int 
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                                       qrLight);
 
+    static const std::vector<std::string> names = {"libqrencode.so.4", "libqrencode.so"};
+    const QrEncode* lib = text.empty() ? nullptr : RuntimeLibrary<QrEncode>::get(names);
+    if (!text.empty() && !lib) {
+        logf(LogLevel::Warn, "QR code not made: {}", RuntimeLibrary<QrEncode>::loadError(names));
+        return pixels;
+    }
     // encodeData takes the bytes as they are (8-bit mode, NUL allowed), version 0 lets it pick the size.
-    std::unique_ptr<QRcode, decltype(&QRcode_free)> symbol(
-        text.empty()
-            ? nullptr
-            : QRcode_encodeData(static_cast<int>(text.size()),
-                                reinterpret_cast<const unsigned char*>(text.data()), 0, QR_ECLEVEL_L),
-        &QRcode_free);
+    auto release = [lib](QRcode* code) { lib->free(code); };
+    std::unique_ptr<QRcode, decltype(release)> symbol(
+        text.empty() ? nullptr
+                     : lib->encodeData(static_cast<int>(text.size()),
+                                       reinterpret_cast<const unsigned char*>(text.data()), 0, QR_ECLEVEL_L),
+        release);
     if (!symbol) {
         logf(LogLevel::Warn, "QR code not made for a text of {} bytes: {}", text.size(),
              text.empty() ? "empty text" : std::strerror(errno));

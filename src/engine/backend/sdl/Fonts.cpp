@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/Fonts.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/backend/sdl/TtfLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Utf8.h"
 
@@ -42,6 +42,12 @@ std::optional<std::string> fontconfigMatch() {
     if (isFile(out)) return out;
     return std::nullopt;
 }
+
+bool blanks(std::string_view utf8) {
+    for (char32_t cp : Utf8::decode(utf8))
+        if (cp != U' ' && cp != U'\t' && cp != U'\u3000' && cp != U'\u00a0') return false;
+    return true;
+}
 }  // namespace
 
 std::optional<std::string> Fonts::findFontFile(const std::string& configuredPath) {
@@ -54,22 +60,21 @@ std::optional<std::string> Fonts::findFontFile(const std::string& configuredPath
     return fontconfigMatch();
 }
 
-std::shared_ptr<Fonts> Fonts::open(const std::string& configuredPath) {
-    auto file = findFontFile(configuredPath);
+std::shared_ptr<Fonts> Fonts::open(const FontOptions& options) {
+    auto file = findFontFile(options.configuredPath);
     if (!file) {
         logError("no CJK font found (install fonts-wqy-microhei or set font_path); texts will not be drawn");
         return nullptr;
     }
-    if (TTF_Init() != 0) {
-        logError(fmt::format("SDL_ttf cannot start: {}", TTF_GetError()));
-        return nullptr;
-    }
-    std::shared_ptr<Fonts> fonts(new Fonts(*file));
-    if (!fonts->font(32)) return nullptr;  // the destructor balances TTF_Init
-    return fonts;
+    return std::shared_ptr<Fonts>(new Fonts(*file, options));
 }
 
-Fonts::Fonts(std::string file) : file_(std::move(file)) {
+Fonts::Fonts(std::string file, const FontOptions& options)
+    : file_(std::move(file)),
+      libraryNames_(options.libraryNames.empty() ? TtfLibrary::defaultNames() : options.libraryNames),
+      cache_(options.cacheFolder, file_) {}
+
+void Fonts::mapFile() {
     // Mapped once for every size: FreeType reads a CJK font in thousands of small pieces, each of
     // which would otherwise be a seek and a read on the file.
     int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -88,28 +93,60 @@ Fonts::Fonts(std::string file) : file_(std::move(file)) {
 
 Fonts::~Fonts() {
     releaseTextures();
-    for (auto& [size, font] : fonts_)
-        if (font) TTF_CloseFont(font);
+    if (ttf_) {
+        for (auto& [size, font] : fonts_)
+            if (font) ttf_->closeFont(font);
+        ttf_->quit();
+    }
     if (mapped_) ::munmap(mapped_, mappedBytes_);
-    TTF_Quit();
+}
+
+void Fonts::preloadLibrary() const {
+    if (!ttf_ && !ttfFailed_) TtfLibrary::preload(libraryNames_);
+}
+
+const TtfLibrary* Fonts::library() {
+    if (ttf_ || ttfFailed_) return ttf_;
+    const TtfLibrary* lib = TtfLibrary::get(libraryNames_);
+    if (!lib) {
+        ttfFailed_ = true;
+        logError(fmt::format("{}; texts will not be drawn, except those kept from an earlier run",
+                             TtfLibrary::loadError(libraryNames_)));
+        return nullptr;
+    }
+    if (lib->init() != 0) {
+        ttfFailed_ = true;
+        logError(fmt::format("SDL_ttf cannot start: {}; texts will not be drawn", SDL_GetError()));
+        return nullptr;
+    }
+    ttf_ = lib;
+    int major = 0, minor = 0, patch = 0;
+    if (lib->freeTypeVersion) lib->freeTypeVersion(&major, &minor, &patch);
+    logInfo(fmt::format("fonts: SDL_ttf loaded ({}, FreeType {}.{}.{}), drawing {}", lib->versions, major,
+                        minor, patch, file_));
+    if (cache_.useRasteriser(lib->objects)) forgetTexts_ = true;
+    mapFile();
+    return ttf_;
 }
 
 TTF_Font* Fonts::font(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 512);
     auto found = fonts_.find(pixelSize);
     if (found != fonts_.end()) return found->second;
+    const TtfLibrary* ttf = library();
+    if (!ttf) return nullptr;
     TTF_Font* font = nullptr;
     if (mapped_) {
         if (SDL_RWops* rw = SDL_RWFromConstMem(mapped_, static_cast<int>(mappedBytes_)))
-            font = TTF_OpenFontRW(rw, 1, pixelSize);  // the font closes the reader; the mapping stays
+            font = ttf->openFontRW(rw, 1, pixelSize);  // the font closes the reader; the mapping stays
     } else {
-        font = TTF_OpenFont(file_.c_str(), pixelSize);
+        font = ttf->openFont(file_.c_str(), pixelSize);
     }
     if (!font) {
-        logError(fmt::format("font {} cannot be opened at {} px: {}", file_, pixelSize, TTF_GetError()));
+        logError(fmt::format("font {} cannot be opened at {} px: {}", file_, pixelSize, SDL_GetError()));
     } else {
-        TTF_SetFontKerning(font, 0);
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        ttf->setFontKerning(font, 0);
+        ttf->setFontHinting(font, TTF_HINTING_LIGHT);
     }
     fonts_[pixelSize] = font;
     return font;
@@ -117,28 +154,38 @@ TTF_Font* Fonts::font(int pixelSize) {
 
 float Fonts::advance(char32_t codePoint, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 512);
-    auto key = std::pair{codePoint, pixelSize};
-    auto found = advances_.find(key);
-    if (found != advances_.end()) return found->second;
+    if (auto kept = cache_.advance(codePoint, pixelSize)) return *kept;
+    if (codePoint < 0x20) return 0;
+    TTF_Font* f = font(pixelSize);
+    if (!f) return 0;
     float result = 0;
-    if (TTF_Font* f = font(pixelSize)) {
-        int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-        if (codePoint >= 0x20 &&
-            TTF_GlyphMetrics32(f, static_cast<Uint32>(codePoint), &minx, &maxx, &miny, &maxy, &adv) == 0)
-            result = static_cast<float>(adv);
-    }
-    advances_[key] = result;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+    if (ttf_->glyphMetrics32(f, static_cast<Uint32>(codePoint), &minx, &maxx, &miny, &maxy, &adv) == 0)
+        result = static_cast<float>(adv);
+    cache_.putAdvance(codePoint, pixelSize, result);
     return result;
 }
 
 float Fonts::height(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    if (auto kept = cache_.line(pixelSize)) return kept->height;
     TTF_Font* f = font(pixelSize);
-    return f ? static_cast<float>(TTF_FontHeight(f)) : static_cast<float>(pixelSize);
+    if (!f) return static_cast<float>(pixelSize);
+    TextCache::LineMetrics line{static_cast<float>(ttf_->fontHeight(f)),
+                                static_cast<float>(ttf_->fontAscent(f))};
+    cache_.putLine(pixelSize, line);
+    return line.height;
 }
 
 float Fonts::ascent(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    if (auto kept = cache_.line(pixelSize)) return kept->ascent;
     TTF_Font* f = font(pixelSize);
-    return f ? static_cast<float>(TTF_FontAscent(f)) : static_cast<float>(pixelSize) * 0.8f;
+    if (!f) return static_cast<float>(pixelSize) * 0.8f;
+    TextCache::LineMetrics line{static_cast<float>(ttf_->fontHeight(f)),
+                                static_cast<float>(ttf_->fontAscent(f))};
+    cache_.putLine(pixelSize, line);
+    return line.ascent;
 }
 
 TextTexture Fonts::text(SDL_Renderer* renderer, std::string_view utf8, int pixelSize) {
@@ -154,26 +201,32 @@ TextTexture Fonts::text(SDL_Renderer* renderer, std::string_view utf8, int pixel
     cached.renderer = renderer;
     cached.lastUsed = frame_;
     cached.layer = marking_;
-    TTF_Font* f = font(pixelSize);
-    std::string text(utf8);
-    if (f && !text.empty()) {
-        if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-            cached.texture.texture = SDL_CreateTextureFromSurface(renderer, surface);
-            cached.texture.width = surface->w;
-            cached.texture.height = surface->h;
-            // The software renderer's own copies read the glyphs from memory.
-            SDL_RendererInfo info;
-            bool software = SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
-                            std::string_view(info.name) == "software";
-            if (software && cached.texture.texture && surface->format->BytesPerPixel == 4 &&
-                surface->format->Amask == 0xff000000u && !SDL_MUSTLOCK(surface))
-                cached.texture.pixels = surface;
-            else
-                SDL_FreeSurface(surface);
-            if (cached.texture.texture) {
-                SDL_SetTextureBlendMode(cached.texture.texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(cached.texture.texture, SDL_ScaleModeLinear);
-            }
+    SDL_Surface* surface = nullptr;
+    if (!utf8.empty() && !cache_.readRun(utf8, pixelSize, &surface)) {
+        if (TTF_Font* f = font(pixelSize)) {
+            std::string text(utf8);
+            surface = ttf_->renderUtf8Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+            // A run of blanks draws nothing and is kept as such; any other run SDL_ttf failed on is not
+            // kept (it may draw next time).
+            if (surface || blanks(utf8)) cache_.writeRun(utf8, pixelSize, surface);
+        }
+    }
+    if (surface) {
+        cached.texture.texture = SDL_CreateTextureFromSurface(renderer, surface);
+        cached.texture.width = surface->w;
+        cached.texture.height = surface->h;
+        // The software renderer's own copies read the glyphs from memory.
+        SDL_RendererInfo info;
+        bool software = SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                        std::string_view(info.name) == "software";
+        if (software && cached.texture.texture && surface->format->BytesPerPixel == 4 &&
+            surface->format->Amask == 0xff000000u && !SDL_MUSTLOCK(surface))
+            cached.texture.pixels = surface;
+        else
+            SDL_FreeSurface(surface);
+        if (cached.texture.texture) {
+            SDL_SetTextureBlendMode(cached.texture.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(cached.texture.texture, SDL_ScaleModeLinear);
         }
     }
     texts_.emplace(std::move(key), cached);
@@ -182,6 +235,16 @@ TextTexture Fonts::text(SDL_Renderer* renderer, std::string_view utf8, int pixel
 
 void Fonts::endFrame(int idleFrames) {
     ++frame_;
+    if (forgetTexts_) {
+        forgetTexts_ = false;
+        releaseTextures();
+    }
+    // Written at most every few frames: a start that learns a page's texts keeps them within a fraction
+    // of a second, however soon it is stopped.
+    if (frame_ - savedAtFrame_ >= 15) {
+        savedAtFrame_ = frame_;
+        cache_.save();
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > static_cast<std::uint64_t>(std::max(idleFrames, 1)) &&
             (kept_ == 0 || it->second.layer != kept_)) {

@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/PictureCache.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "engine/backend/sdl/ImageLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeLibrary.h"
 
 namespace engine::sdl {
 
@@ -62,10 +63,7 @@ bool writeAll(int fd, const void* data, std::size_t length) {
     return true;
 }
 
-std::uint32_t rasteriserVersion() {
-    const SDL_version* v = IMG_Linked_Version();
-    return v ? std::uint32_t{v->major} << 16 | std::uint32_t{v->minor} << 8 | v->patch : 0;
-}
+constexpr const char* kRasteriserSuffix = ".rasteriser";  // beside the folder: it holds entries only
 
 // The whole file, or nothing when it cannot be read or is too large to hold.
 std::optional<std::string> readSource(const std::string& file) {
@@ -140,6 +138,19 @@ PictureCache::PictureCache(std::string folder, std::uint64_t limitBytes)
 
 SDL_Surface* PictureCache::rasterise(const std::string& svgFile, int width, int height,
                                      std::uint32_t pixelFormat) {
+    Destination none;
+    return produce(svgFile, width, height, pixelFormat, none);
+}
+
+bool PictureCache::rasteriseInto(const std::string& svgFile, int width, int height, std::uint32_t pixelFormat,
+                                 void* pixels, int pitch, SDL_Surface** surface) {
+    Destination into{pixels, pitch, false};
+    *surface = produce(svgFile, width, height, pixelFormat, into);
+    return into.filled;
+}
+
+SDL_Surface* PictureCache::produce(const std::string& svgFile, int width, int height,
+                                   std::uint32_t pixelFormat, Destination& into) {
     if (width < 1 || height < 1 || static_cast<std::uint32_t>(width) > kLargestSide ||
         static_cast<std::uint32_t>(height) > kLargestSide)
         return nullptr;
@@ -152,16 +163,25 @@ SDL_Surface* PictureCache::rasterise(const std::string& svgFile, int width, int 
     if (keep) {
         source.hash = hash(source.bytes.data(), source.bytes.size());
         path = entryPath(source, width, height, pixelFormat);
-        if (SDL_Surface* kept = read(path, source, width, height, pixelFormat)) {
+        SDL_Surface* kept = read(path, source, width, height, pixelFormat, into);
+        if (kept || into.filled) {
             ++reused_;
             return kept;
         }
+    }
+    const ImageLibrary* image = ImageLibrary::get();
+    if (!image) {
+        if (!imageMissingLogged_)
+            logError(fmt::format("{}; pictures not kept from an earlier run are not drawn",
+                                 ImageLibrary::loadError()));
+        imageMissingLogged_ = true;
+        return nullptr;
     }
     SDL_Surface* surface = nullptr;
     SDL_RWops* rw = inMemory ? SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()))
                              : SDL_RWFromFile(svgFile.c_str(), "rb");
     if (rw) {
-        surface = IMG_LoadSizedSVG_RW(rw, width, height);
+        surface = image->loadSizedSvg(rw, width, height);
         SDL_RWclose(rw);
     }
     if (!surface) return nullptr;
@@ -176,6 +196,47 @@ SDL_Surface* PictureCache::rasterise(const std::string& svgFile, int width, int 
     return surface;
 }
 
+std::uint32_t PictureCache::rasteriser() {
+    // SDL_image rasterises the SVGs (its own SVG code, nothing behind it): its shared object's path, size
+    // and modification time name the rasteriser. A file beside the folder remembers which object the
+    // last loaded library came from, so that a start whose pictures are all kept does not load it to
+    // find out.
+    const fs::path named = fs::path(folder_).concat(kRasteriserSuffix);
+    const ImageLibrary* loaded = ImageLibrary::ready() ? ImageLibrary::get() : nullptr;
+    if (rasteriser_ && (rasteriserLoaded_ || !loaded)) return rasteriser_;
+    std::string object = loaded ? loaded->object : std::string();
+    std::string remembered;
+    if (std::FILE* file = std::fopen(named.c_str(), "rb")) {
+        char buffer[4096];
+        remembered.assign(buffer, std::fread(buffer, 1, sizeof buffer, file));
+        std::fclose(file);
+    }
+    if (object.empty()) object = remembered;
+    if (object.empty()) {  // never loaded here: find out
+        if (const ImageLibrary* image = ImageLibrary::get()) object = image->object, loaded = image;
+    }
+    const std::string identity = objectIdentity({object});
+    rasteriser_ = static_cast<std::uint32_t>(hash(identity.data(), identity.size())) | 1u;
+    rasteriserLoaded_ = loaded != nullptr;
+    if (loaded && remembered != object && !object.empty()) {
+        makeFolder();
+        const std::string temporary = fmt::format("{}.{}.tmp", named.string(), ::getpid());
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        bool ok = fd >= 0 && writeAll(fd, object.data(), object.size());
+        ok = fd >= 0 && ::close(fd) == 0 && ok;
+        if (!ok || ::rename(temporary.c_str(), named.c_str()) != 0) ::unlink(temporary.c_str());
+    }
+    return rasteriser_;
+}
+
+void PictureCache::makeFolder() {
+    if (folderMade_) return;
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec) logWarn(fmt::format("picture cache: {} cannot be made: {}", folder_, ec.message()));
+    folderMade_ = true;
+}
+
 std::string PictureCache::entryPath(const Source& source, int width, int height,
                                     std::uint32_t pixelFormat) const {
     const std::uint32_t key[3] = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
@@ -185,7 +246,7 @@ std::string PictureCache::entryPath(const Source& source, int width, int height,
 }
 
 SDL_Surface* PictureCache::read(const std::string& path, const Source& source, int width, int height,
-                                std::uint32_t pixelFormat) {
+                                std::uint32_t pixelFormat, Destination& into) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;  // never kept: nothing to say
     EntryHeader header{};
@@ -203,7 +264,7 @@ SDL_Surface* PictureCache::read(const std::string& path, const Source& source, i
                      header.pixelFormat == pixelFormat && header.pathLength == source.path.size()) ||
                     refuse("another picture's entry"));
     fits = fits && (header.sourceHash == source.hash || refuse("the picture has changed"));
-    fits = fits && (header.rasteriser == rasteriserVersion() || refuse("rasterised by another version"));
+    fits = fits && (header.rasteriser == rasteriser() || refuse("rasterised by another version"));
     fits =
         fits && ((header.width >= 1 && header.height >= 1 && header.width <= kLargestSide &&
                   header.height <= kLargestSide &&
@@ -217,11 +278,22 @@ SDL_Surface* PictureCache::read(const std::string& path, const Source& source, i
                refuse("another picture's entry");
     }
     SDL_Surface* surface = nullptr;
+    const std::size_t row = std::size_t{header.width} * 4;
+    if (fits && into.pixels && header.width == static_cast<std::uint32_t>(width) &&
+        header.height == static_cast<std::uint32_t>(height) && static_cast<std::size_t>(into.pitch) == row) {
+        // Straight into the caller's pixels: no buffer of its own to fill and copy.
+        auto* pixels = static_cast<char*>(into.pixels);
+        bool whole = readAll(fd, pixels, row * header.height);
+        if (!whole || hash(pixels, row * header.height) != header.pixelHash)
+            refuse(whole ? "its pixels are damaged" : "cut short or overlong");
+        else
+            into.filled = true;
+        fits = false;
+    }
     if (fits)
         surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(header.width),
                                                  static_cast<int>(header.height), 32, pixelFormat);
     if (surface) {
-        const std::size_t row = std::size_t{header.width} * 4;
         auto* pixels = static_cast<char*>(surface->pixels);
         bool whole =
             static_cast<std::size_t>(surface->pitch) == row && readAll(fd, pixels, row * header.height);
@@ -231,7 +303,8 @@ SDL_Surface* PictureCache::read(const std::string& path, const Source& source, i
             surface = nullptr;
         }
     }
-    if (surface) ::futimens(fd, nullptr);  // recently used: the last to go when the folder is trimmed
+    if (surface || into.filled)
+        ::futimens(fd, nullptr);  // recently used: the last to go when the folder is trimmed
     ::close(fd);
     if (refusal) {
         ++refused_;
@@ -249,12 +322,7 @@ SDL_Surface* PictureCache::read(const std::string& path, const Source& source, i
 void PictureCache::write(const std::string& path, const Source& source, int askedWidth, int askedHeight,
                          SDL_Surface* surface) {
     if (surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return;
-    if (!folderMade_) {
-        std::error_code ec;
-        fs::create_directories(folder_, ec);
-        if (ec) logWarn(fmt::format("picture cache: {} cannot be made: {}", folder_, ec.message()));
-        folderMade_ = true;
-    }
+    makeFolder();
     const std::size_t row = static_cast<std::size_t>(surface->w) * 4;
     const std::size_t pixelBytes = row * static_cast<std::size_t>(surface->h);
     const char* pixels = static_cast<const char*>(surface->pixels);
@@ -275,7 +343,7 @@ void PictureCache::write(const std::string& path, const Source& source, int aske
     header.height = static_cast<std::uint32_t>(surface->h);
     header.pixelFormat = surface->format->format;
     header.pathLength = static_cast<std::uint32_t>(source.path.size());
-    header.rasteriser = rasteriserVersion();
+    header.rasteriser = rasteriser();
     header.sourceHash = source.hash;
     header.pixelHash = hash(pixels, pixelBytes);
     // Written aside and renamed over the entry: a reader sees the old entry or the whole new one.
@@ -301,6 +369,10 @@ void PictureCache::write(const std::string& path, const Source& source, int aske
 void PictureCache::trim() {
     trimmed_ = true;
     writtenSinceTrim_ = 0;
+    trimFolder(folder_, kSuffix, limitBytes_);
+}
+
+void PictureCache::trimFolder(const std::string& folder, const char* suffix, std::uint64_t limitBytes) {
     struct Entry {
         fs::file_time_type used;
         std::uint64_t size;
@@ -310,7 +382,7 @@ void PictureCache::trim() {
     std::uint64_t total = 0;
     std::error_code ec;
     const auto now = fs::file_time_type::clock::now();
-    for (const auto& item : fs::directory_iterator(folder_, ec)) {
+    for (const auto& item : fs::directory_iterator(folder, ec)) {
         std::error_code itemError;
         auto used = item.last_write_time(itemError);
         if (itemError) continue;
@@ -319,17 +391,17 @@ void PictureCache::trim() {
             if (now - used > std::chrono::hours(1)) fs::remove(item.path(), itemError);
             continue;
         }
-        if (item.path().extension() != kSuffix) continue;
+        if (item.path().extension() != suffix) continue;
         auto size = item.file_size(itemError);
         if (itemError) continue;
         entries.push_back({used, size, item.path()});
         total += size;
     }
-    if (total <= limitBytes_) return;
+    if (total <= limitBytes) return;
     // Down to three quarters of the limit, so that the next few pictures do not trim again at once.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
     for (const Entry& entry : entries) {
-        if (total <= limitBytes_ / 4 * 3) break;
+        if (total <= limitBytes / 4 * 3) break;
         if (fs::remove(entry.path, ec)) total -= entry.size;
     }
 }

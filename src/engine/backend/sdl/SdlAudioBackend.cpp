@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -20,6 +21,17 @@
 namespace engine::sdl {
 
 namespace {
+// While reads are held, the reading threads wait before each file (see SdlAudioBackend::holdReads).
+struct ReadGate {
+    std::mutex mutex;
+    std::condition_variable open;
+    bool held = false;
+};
+ReadGate& readGate() {
+    static auto* gate = new ReadGate;  // never destroyed: reading threads may outlive static destruction
+    return *gate;
+}
+
 // The game's sounds are shipped at 22050 Hz: mixing at their own rate leaves nothing to resample when
 // they are read, and their samples take half the memory they would at 44100 Hz.
 constexpr int kShippedRate = 22050;
@@ -64,7 +76,7 @@ struct SdlAudioBackend::Shared {
     std::mutex readsMutex;
     std::condition_variable readsWake;
     std::deque<Read> reads;
-    bool stopping = false;
+    std::atomic<bool> stopping = false;
     std::thread reader;
 
     ~Shared() {
@@ -73,6 +85,8 @@ struct SdlAudioBackend::Shared {
             stopping = true;
         }
         readsWake.notify_all();
+        { std::lock_guard lock(readGate().mutex); }
+        readGate().open.notify_all();
         if (reader.joinable()) reader.join();
         if (device) SDL_CloseAudioDevice(device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -171,6 +185,12 @@ struct SdlAudioBackend::Shared {
                 if (stopping) return;
                 read = std::move(reads.front());
                 reads.pop_front();
+            }
+            {
+                ReadGate& gate = readGate();
+                std::unique_lock lock(gate.mutex);
+                gate.open.wait(lock, [&] { return !gate.held || stopping; });
+                if (stopping) return;
             }
             finishRead(read);
         }
@@ -313,6 +333,19 @@ std::unique_ptr<AudioBackend> SdlAudioBackend::open(const std::string& assetRoot
     if (!shared->device) return silent(SDL_GetError());
     SDL_PauseAudioDevice(shared->device, 0);
     return std::unique_ptr<AudioBackend>(new SdlAudioBackend(assetRoot, std::move(shared)));
+}
+
+void SdlAudioBackend::holdReads() {
+    std::lock_guard lock(readGate().mutex);
+    readGate().held = true;
+}
+
+void SdlAudioBackend::releaseReads() {
+    {
+        std::lock_guard lock(readGate().mutex);
+        readGate().held = false;
+    }
+    readGate().open.notify_all();
 }
 
 SdlAudioBackend::SdlAudioBackend(std::string assetRoot, std::shared_ptr<Shared> shared)

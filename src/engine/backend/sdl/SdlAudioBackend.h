@@ -18,6 +18,13 @@ class SdlAudioBackend final : public AudioBackend {
                                               std::function<double()> nowSeconds);
     ~SdlAudioBackend() override;
 
+    // Sound files are read on a thread of their own when first played. While reads are held (the first
+    // frame is being drawn: nothing plays before it is out, and reading a piece of music there means
+    // fresh megabytes faulted in beside the frame's own), they wait; releasing them reads what was asked
+    // for meanwhile, in order. For every backend of the process.
+    static void holdReads();
+    static void releaseReads();
+
     std::unique_ptr<AudioSource> createSource() override;
     std::shared_ptr<const AudioClip> loadClip(const std::string& name) override;
 

@@ -1,7 +1,5 @@
 #include "engine/backend/sdl/SdlDisplay.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -72,8 +70,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(const DisplayOptions& options) {
         }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(display->renderer_, &info) == 0) logInfo(fmt::format("renderer: {}", info.name));
-    IMG_Init(IMG_INIT_PNG);
-    display->fonts_ = Fonts::open(options.fontPath);
+    display->fonts_ = Fonts::open({options.fontPath, options.textCacheDir, {}});
     display->scene_ = std::make_unique<SceneRenderer>(display->renderer_, display->fonts_);
     display->scene_->textures().setPictureCache(std::move(pictures));
     display->presenter_ = std::make_unique<DesktopPresenter>(display->fonts_);

@@ -34,6 +34,7 @@ struct DisplayOptions {
     std::string fontPath;         // empty: find the system's CJK font
     std::string iconFile;         // an SVG for the window's icon; empty: none
     std::string pictureCacheDir;  // where rasterised pictures are kept between runs; empty: nowhere
+    std::string textCacheDir;     // where measured and drawn texts are kept between runs; empty: nowhere
 };
 
 class SdlDisplay {

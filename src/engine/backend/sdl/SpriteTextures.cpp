@@ -1,15 +1,16 @@
 #include "engine/backend/sdl/SpriteTextures.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 
 #include "engine/asset/Assets.h"
+#include "engine/backend/sdl/ImageLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/image/Bitmap.h"
 
@@ -182,6 +183,15 @@ SpriteTexture SpriteTextures::exact(const Sprite& sprite, int width, int height,
             return out;
         }
         pendingExact_.erase(key);
+        if (software_) {
+            entry = exactInTexture(key, sprite, width, height, flipX, flipY);
+            if (!entry) {
+                touch(entries_[key] = Entry{});
+                return out;
+            }
+        }
+    }
+    if (!entry) {
         SDL_Surface* surface = pictures_->rasterise(sprite.file, width, height, format_);
         if (surface && (surface->w != width || surface->h != height)) {
             SDL_FreeSurface(surface);  // the file has its own idea of its shape: draw it stretched
@@ -204,8 +214,8 @@ SpriteTexture SpriteTextures::exact(const Sprite& sprite, int width, int height,
 }
 
 void SpriteTextures::release(Entry& entry) {
+    if (entry.pixels) SDL_FreeSurface(entry.pixels);  // may be a view of the texture's pixels: first
     if (entry.texture) SDL_DestroyTexture(entry.texture);
-    if (entry.pixels) SDL_FreeSurface(entry.pixels);
     entry.texture = nullptr;
     entry.pixels = nullptr;
 }
@@ -228,9 +238,62 @@ SpriteTextures::Entry* SpriteTextures::load(const std::string& key, const Sprite
         int h = std::max(1, static_cast<int>(std::lround(whole.y * scale)));
         surface = pictures_->rasterise(sprite.file, w, h, format_);
     } else {
-        surface = IMG_Load(sprite.file.c_str());
+        if (const ImageLibrary* image = ImageLibrary::get())
+            surface = image->load(sprite.file.c_str());
+        else
+            SDL_SetError("%s", ImageLibrary::loadError().c_str());
     }
     return upload(key, sprite, surface, false);
+}
+
+SpriteTextures::Entry* SpriteTextures::exactInTexture(const std::string& key, const Sprite& sprite, int width,
+                                                      int height, bool flipX, bool flipY) {
+    // The software renderer's texture is plain memory that stays where it is: a kept picture is read
+    // straight into it, and the renderer's own copies read it there, instead of a surface filled, copied
+    // into the texture and kept beside it.
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        if (texture) SDL_DestroyTexture(texture);
+        SDL_Surface* surface = pictures_->rasterise(sprite.file, width, height, format_);
+        if (surface && (surface->w != width || surface->h != height)) {
+            SDL_FreeSurface(surface);
+            return nullptr;
+        }
+        if (!surface) return nullptr;
+        mirror(surface, flipX, flipY);
+        return upload(key, sprite, surface, true);
+    }
+    SDL_Surface* drawn = nullptr;
+    bool filled = pictures_->rasteriseInto(sprite.file, width, height, format_, pixels, pitch, &drawn);
+    if (!filled && drawn && drawn->w == width && drawn->h == height && drawn->format->format == format_ &&
+        !SDL_MUSTLOCK(drawn)) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                        static_cast<const std::uint8_t*>(drawn->pixels) +
+                            static_cast<std::ptrdiff_t>(y) * drawn->pitch,
+                        static_cast<std::size_t>(width) * 4);
+        filled = true;
+    }
+    if (drawn) SDL_FreeSurface(drawn);
+    SDL_Surface* view =
+        filled ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, format_) : nullptr;
+    if (view) mirror(view, flipX, flipY);
+    SDL_UnlockTexture(texture);
+    if (!view) {
+        SDL_DestroyTexture(texture);
+        return nullptr;  // the file has its own idea of its shape, or cannot be drawn: drawn stretched
+    }
+    rasterised_[sprite.file] = true;
+    Entry entry;
+    entry.texture = texture;
+    entry.width = width;
+    entry.height = height;
+    entry.pixels = view;  // the texture's own pixels; freed before the texture
+    SDL_SetTextureBlendMode(texture, isOpaque(view) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return &entries_.insert_or_assign(key, entry).first->second;
 }
 
 SpriteTextures::Entry* SpriteTextures::upload(const std::string& key, const Sprite& sprite,

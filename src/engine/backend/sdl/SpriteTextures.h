@@ -81,6 +81,10 @@ class SpriteTextures {
     void touch(Entry& entry);
     Entry* load(const std::string& key, const Sprite& sprite, float scale, Vec2 fileSize);
     Entry* upload(const std::string& key, const Sprite& sprite, SDL_Surface* surface, bool keepPixels);
+    // An exact-size SVG picture for the software renderer, its pixels in the texture's own memory;
+    // nullptr when it cannot be drawn at that size.
+    Entry* exactInTexture(const std::string& key, const Sprite& sprite, int width, int height, bool flipX,
+                          bool flipY);
     static void release(Entry& entry);
     Vec2 fileSize(const std::string& file);
 

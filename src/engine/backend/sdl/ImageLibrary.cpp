@@ -1,0 +1,48 @@
+#include "engine/backend/sdl/ImageLibrary.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/RuntimeLibrary.h"
+
+namespace engine::sdl {
+
+namespace {
+using Loader = RuntimeLibrary<ImageLibrary>;
+}
+
+bool ImageLibrary::bind(void* handle, ImageLibrary& lib, std::string& error) {
+    decltype(&IMG_Init) init = nullptr;
+    decltype(&IMG_Linked_Version) linked = nullptr;
+    bool all = bindSymbol(handle, name(), "IMG_Init", init, error);
+    all &= bindSymbol(handle, name(), "IMG_Linked_Version", linked, error);
+    all &= bindSymbol(handle, name(), "IMG_Load", lib.load, error);
+    all &= bindSymbol(handle, name(), "IMG_LoadSizedSVG_RW", lib.loadSizedSvg, error);
+    if (!all) return false;
+    init(IMG_INIT_PNG);
+    lib.object = objectOf(reinterpret_cast<void*>(lib.load));
+    if (const SDL_version* v = linked()) lib.version = fmt::format("{}.{}.{}", v->major, v->minor, v->patch);
+    return true;
+}
+
+const std::vector<std::string>& ImageLibrary::defaultNames() {
+    static const std::vector<std::string> names = {"libSDL2_image-2.0.so.0", "libSDL2_image.so"};
+    return names;
+}
+
+void ImageLibrary::preload(const std::vector<std::string>& names) {
+    Loader::preload(names);
+}
+
+bool ImageLibrary::ready(const std::vector<std::string>& names) {
+    return Loader::ready(names);
+}
+
+const ImageLibrary* ImageLibrary::get(const std::vector<std::string>& names) {
+    return Loader::get(names);
+}
+
+std::string ImageLibrary::loadError(const std::vector<std::string>& names) {
+    return Loader::loadError(names);
+}
+
+}  // namespace engine::sdl
