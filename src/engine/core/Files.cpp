@@ -96,4 +96,32 @@ std::optional<std::vector<std::uint8_t>> readFile(const fs::path& path) {
     return bytes;
 }
 
+bool writeCacheFile(const std::string& path, std::initializer_list<std::string_view> pieces) {
+    const std::string temporary = fmt::format("{}.{}.tmp", path, ::getpid());
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::string_view piece : pieces)
+        ok = ok && writeAll(fd, reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size());
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool readExactly(int fd, void* data, std::size_t length) {
+    auto* at = static_cast<char*>(data);
+    while (length > 0) {
+        const ssize_t n = ::read(fd, at, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        length -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/ImageLibrary.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeLibrary.h"
 
@@ -41,28 +42,6 @@ struct EntryHeader {
 };
 static_assert(sizeof(EntryHeader) == 56, "entries are read and written as these bytes");
 
-bool readAll(int fd, void* data, std::size_t length) {
-    auto* at = static_cast<char*>(data);
-    while (length > 0) {
-        ssize_t n = ::read(fd, at, length);
-        if (n <= 0) return false;
-        at += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const void* data, std::size_t length) {
-    const auto* at = static_cast<const char*>(data);
-    while (length > 0) {
-        ssize_t n = ::write(fd, at, length);
-        if (n <= 0) return false;
-        at += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 constexpr const char* kRasteriserSuffix = ".rasteriser";  // beside the folder: it holds entries only
 
 // The whole file, or nothing when it cannot be read or is too large to hold.
@@ -74,7 +53,7 @@ std::optional<std::string> readSource(const std::string& file) {
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
         static_cast<std::uint64_t>(info.st_size) <= kLargestSource) {
         bytes.emplace(static_cast<std::size_t>(info.st_size), '\0');
-        if (!readAll(fd, bytes->data(), bytes->size())) bytes.reset();
+        if (!readExactly(fd, bytes->data(), bytes->size())) bytes.reset();
     }
     ::close(fd);
     return bytes;
@@ -220,11 +199,7 @@ std::uint32_t PictureCache::rasteriser() {
     rasteriserLoaded_ = loaded != nullptr;
     if (loaded && remembered != object && !object.empty()) {
         makeFolder();
-        const std::string temporary = fmt::format("{}.{}.tmp", named.string(), ::getpid());
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-        bool ok = fd >= 0 && writeAll(fd, object.data(), object.size());
-        ok = fd >= 0 && ::close(fd) == 0 && ok;
-        if (!ok || ::rename(temporary.c_str(), named.c_str()) != 0) ::unlink(temporary.c_str());
+        writeCacheFile(named.string(), {object});
     }
     return rasteriser_;
 }
@@ -256,7 +231,7 @@ SDL_Surface* PictureCache::read(const std::string& path, const Source& source, i
         if (!refusal) refusal = why;
         return false;
     };
-    bool fits = (::fstat(fd, &info) == 0 && readAll(fd, &header, sizeof header) &&
+    bool fits = (::fstat(fd, &info) == 0 && readExactly(fd, &header, sizeof header) &&
                  std::memcmp(header.magic, kMagic, sizeof kMagic) == 0) ||
                 refuse("not an entry of this version");
     fits = fits && ((header.askedWidth == static_cast<std::uint32_t>(width) &&
@@ -274,7 +249,7 @@ SDL_Surface* PictureCache::read(const std::string& path, const Source& source, i
     std::string named;
     if (fits) {
         named.resize(header.pathLength);
-        fits = (readAll(fd, named.data(), named.size()) && named == source.path) ||
+        fits = (readExactly(fd, named.data(), named.size()) && named == source.path) ||
                refuse("another picture's entry");
     }
     SDL_Surface* surface = nullptr;
@@ -283,7 +258,7 @@ SDL_Surface* PictureCache::read(const std::string& path, const Source& source, i
         header.height == static_cast<std::uint32_t>(height) && static_cast<std::size_t>(into.pitch) == row) {
         // Straight into the caller's pixels: no buffer of its own to fill and copy.
         auto* pixels = static_cast<char*>(into.pixels);
-        bool whole = readAll(fd, pixels, row * header.height);
+        bool whole = readExactly(fd, pixels, row * header.height);
         if (!whole || hash(pixels, row * header.height) != header.pixelHash)
             refuse(whole ? "its pixels are damaged" : "cut short or overlong");
         else
@@ -296,7 +271,7 @@ SDL_Surface* PictureCache::read(const std::string& path, const Source& source, i
     if (surface) {
         auto* pixels = static_cast<char*>(surface->pixels);
         bool whole =
-            static_cast<std::size_t>(surface->pitch) == row && readAll(fd, pixels, row * header.height);
+            static_cast<std::size_t>(surface->pitch) == row && readExactly(fd, pixels, row * header.height);
         if (!whole || hash(pixels, row * header.height) != header.pixelHash) {
             refuse(whole ? "its pixels are damaged" : "cut short or overlong");
             SDL_FreeSurface(surface);
@@ -347,18 +322,9 @@ void PictureCache::write(const std::string& path, const Source& source, int aske
     header.sourceHash = source.hash;
     header.pixelHash = hash(pixels, pixelBytes);
     // Written aside and renamed over the entry: a reader sees the old entry or the whole new one.
-    const std::string temporary = fmt::format("{}.{}.tmp", path, ::getpid());
-    ::unlink(temporary.c_str());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        logDebug(fmt::format("picture cache: {} cannot be written", temporary));
-        return;
-    }
-    bool ok = writeAll(fd, &header, sizeof header) && writeAll(fd, source.path.data(), source.path.size()) &&
-              writeAll(fd, pixels, pixelBytes);
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    if (!writeCacheFile(path,
+                        {std::string_view(reinterpret_cast<const char*>(&header), sizeof header), source.path,
+                         std::string_view(static_cast<const char*>(pixels), pixelBytes)})) {
         logDebug(fmt::format("picture cache: {} could not be kept", path));
         return;
     }

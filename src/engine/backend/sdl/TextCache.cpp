@@ -10,6 +10,7 @@
 
 #include "engine/backend/sdl/PictureCache.h"
 #include "engine/backend/sdl/TtfLibrary.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine::sdl {
@@ -57,43 +58,6 @@ struct RunHeader {
     std::uint64_t pixelHash;
 };
 static_assert(sizeof(RunHeader) == 40, "kept as these bytes");
-
-bool readAll(int fd, void* data, std::size_t length) {
-    auto* at = static_cast<char*>(data);
-    while (length > 0) {
-        ssize_t n = ::read(fd, at, length);
-        if (n <= 0) return false;
-        at += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Written aside and renamed over `path`: a reader sees the old file or the whole new one.
-bool writeFile(const std::string& path, const std::string& bytes, const void* tail = nullptr,
-               std::size_t tailLength = 0) {
-    const std::string temporary = fmt::format("{}.{}.tmp", path, ::getpid());
-    ::unlink(temporary.c_str());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    auto writeAll = [fd](const void* data, std::size_t length) {
-        const auto* at = static_cast<const char*>(data);
-        while (length > 0) {
-            ssize_t n = ::write(fd, at, length);
-            if (n <= 0) return false;
-            at += n;
-            length -= static_cast<std::size_t>(n);
-        }
-        return true;
-    };
-    bool ok = writeAll(bytes.data(), bytes.size()) && (tailLength == 0 || writeAll(tail, tailLength));
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
 
 template <typename T>
 void append(std::string& out, const T& value) {
@@ -147,7 +111,7 @@ void TextCache::loadMetrics() {
                 static_cast<std::size_t>(info.st_size) <= kLargestMetricsFile;
     if (read) {
         bytes.resize(static_cast<std::size_t>(info.st_size));
-        read = readAll(fd, bytes.data(), bytes.size());
+        read = readExactly(fd, bytes.data(), bytes.size());
     }
     ::close(fd);
     const char* refusal = nullptr;
@@ -277,7 +241,7 @@ void TextCache::save() {
     append(bytes, hashOf(bytes));
     const std::string path =
         (fs::path(folder_) / fmt::format("metrics-{:016x}.tm", hashOf(fontFile_))).string();
-    if (!writeFile(path, bytes)) logDebug(fmt::format("text cache: {} could not be kept", path));
+    if (!writeCacheFile(path, {bytes})) logDebug(fmt::format("text cache: {} could not be kept", path));
 }
 
 std::string TextCache::runPath(std::string_view text, int pixelSize) const {
@@ -294,7 +258,7 @@ bool TextCache::readRun(std::string_view text, int pixelSize, SDL_Surface** surf
     RunHeader header{};
     struct stat info {};
     const char* refusal = nullptr;
-    if (::fstat(fd, &info) != 0 || !readAll(fd, &header, sizeof header) ||
+    if (::fstat(fd, &info) != 0 || !readExactly(fd, &header, sizeof header) ||
         std::memcmp(header.magic, kRunMagic, sizeof kRunMagic) != 0)
         refusal = "not kept by this version";
     else if (header.pixelSize != pixelSize || header.textLength != text.size())
@@ -308,7 +272,7 @@ bool TextCache::readRun(std::string_view text, int pixelSize, SDL_Surface** surf
         refusal = "cut short or overlong";
     if (!refusal) {
         std::string named(header.textLength, '\0');
-        if (!readAll(fd, named.data(), named.size()) || named != text) refusal = "another text's entry";
+        if (!readExactly(fd, named.data(), named.size()) || named != text) refusal = "another text's entry";
     }
     bool found = false;
     if (!refusal && header.width == 0) {
@@ -318,7 +282,7 @@ bool TextCache::readRun(std::string_view text, int pixelSize, SDL_Surface** surf
             0, static_cast<int>(header.width), static_cast<int>(header.height), 32, SDL_PIXELFORMAT_ARGB8888);
         const std::size_t row = std::size_t{header.width} * 4;
         if (pixels && static_cast<std::size_t>(pixels->pitch) == row) {
-            if (!readAll(fd, pixels->pixels, row * header.height))
+            if (!readExactly(fd, pixels->pixels, row * header.height))
                 refusal = "cut short or overlong";
             else if (PictureCache::hash(pixels->pixels, row * header.height) != header.pixelHash)
                 refusal = "its pixels are damaged";
@@ -373,7 +337,7 @@ void TextCache::writeRun(std::string_view text, int pixelSize, SDL_Surface* surf
     append(bytes, header);
     bytes += text;
     const std::string path = runPath(text, pixelSize);
-    if (!writeFile(path, bytes, packed.data(), packed.size())) {
+    if (!writeCacheFile(path, {bytes, std::string_view(packed.data(), packed.size())})) {
         logDebug(fmt::format("text cache: {} could not be kept", path));
         return;
     }
