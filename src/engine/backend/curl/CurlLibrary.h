@@ -32,15 +32,19 @@ struct CurlLibrary {
     decltype(&curl_slist_free_all) slist_free_all = nullptr;
 
     // `names` are the file names tried in order (CurlOptions::libraryNames); each list is loaded once
-    // a process.
+    // a process (engine/core/RuntimeLibrary.h).
     // Starts loading the library on a background thread unless that has begun already.
     static void preload(const std::vector<std::string>& names);
     // Loaded (or failed) by now: get() would not wait.
     static bool ready(const std::vector<std::string>& names);
     // The loaded and initialised library, waiting for the loading thread if need be; nullptr when the
-    // library cannot be opened or lacks a function (loadError() says why).
+    // library cannot be opened, lacks a function or does not initialise (loadError() says why).
     static const CurlLibrary* get(const std::vector<std::string>& names);
     static std::string loadError(const std::vector<std::string>& names);
+
+    // For the loader: binds every function and runs the global set-up.
+    static const char* name() { return "libcurl"; }
+    static bool bind(void* handle, CurlLibrary& into, std::string& error);
 };
 
 }  // namespace engine
