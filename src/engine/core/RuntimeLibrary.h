@@ -114,6 +114,24 @@ class RuntimeLibrary {
     }
 };
 
+// Base of a library struct that answers for its own loading: Library::preload(), ready(), get() and
+// loadError(), for the file names given or, when none are, for Library::defaultNames().
+template <typename Library>
+struct RuntimeLoaded {
+    static void preload(const std::vector<std::string>& names = Library::defaultNames()) {
+        RuntimeLibrary<Library>::preload(names);
+    }
+    static bool ready(const std::vector<std::string>& names = Library::defaultNames()) {
+        return RuntimeLibrary<Library>::ready(names);
+    }
+    static const Library* get(const std::vector<std::string>& names = Library::defaultNames()) {
+        return RuntimeLibrary<Library>::get(names);
+    }
+    static std::string loadError(const std::vector<std::string>& names = Library::defaultNames()) {
+        return RuntimeLibrary<Library>::loadError(names);
+    }
+};
+
 // Binds `symbol` into `slot`; the first one missing is what `error` says.
 template <typename Function>
 bool bindSymbol(void* handle, const char* library, const char* symbol, Function& slot, std::string& error) {

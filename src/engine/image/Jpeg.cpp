@@ -19,7 +19,7 @@ namespace {
 
 // libjpeg opened at run time, by the first JPEG decoded (a downloaded picture): not before main() in
 // every start.
-struct LibJpeg {
+struct LibJpeg : RuntimeLoaded<LibJpeg> {
     decltype(&jpeg_std_error) std_error = nullptr;
     decltype(&jpeg_CreateDecompress) create_decompress = nullptr;
     decltype(&jpeg_destroy_decompress) destroy_decompress = nullptr;
@@ -30,6 +30,10 @@ struct LibJpeg {
     decltype(&jpeg_finish_decompress) finish_decompress = nullptr;
 
     static const char* name() { return "libjpeg"; }
+    static const std::vector<std::string>& defaultNames() {
+        static const std::vector<std::string> names = {"libjpeg.so.62", "libjpeg.so"};
+        return names;
+    }
     static bool bind(void* handle, LibJpeg& lib, std::string& error) {
         bool all = bindSymbol(handle, name(), "jpeg_std_error", lib.std_error, error);
         all &= bindSymbol(handle, name(), "jpeg_CreateDecompress", lib.create_decompress, error);
@@ -109,10 +113,9 @@ std::optional<Bitmap> decodeJpeg(std::span<const std::uint8_t> bytes) {
         logWarn("JPEG not decoded: not a JPEG");
         return std::nullopt;
     }
-    static const std::vector<std::string> names = {"libjpeg.so.62", "libjpeg.so"};
-    const LibJpeg* lib = RuntimeLibrary<LibJpeg>::get(names);
+    const LibJpeg* lib = LibJpeg::get();
     if (!lib) {
-        logf(LogLevel::Warn, "JPEG not decoded: {}", RuntimeLibrary<LibJpeg>::loadError(names));
+        logf(LogLevel::Warn, "JPEG not decoded: {}", LibJpeg::loadError());
         return std::nullopt;
     }
     auto bitmap = std::make_unique<Bitmap>();

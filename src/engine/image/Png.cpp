@@ -19,7 +19,7 @@ namespace {
 
 // libspng opened at run time: nothing before the first frame reads or writes a PNG, and the loader
 // would otherwise map it (and relocate it) before main().
-struct Spng {
+struct Spng : RuntimeLoaded<Spng> {
     decltype(&spng_ctx_new) ctx_new = nullptr;
     decltype(&spng_ctx_free) ctx_free = nullptr;
     decltype(&spng_set_option) set_option = nullptr;
@@ -37,6 +37,10 @@ struct Spng {
     decltype(&spng_decode_chunks) decode_chunks = nullptr;
 
     static const char* name() { return "libspng"; }
+    static const std::vector<std::string>& defaultNames() {
+        static const std::vector<std::string> names = {"libspng.so.0", "libspng.so"};
+        return names;
+    }
     static bool bind(void* handle, Spng& lib, std::string& error) {
         bool all = bindSymbol(handle, name(), "spng_ctx_new", lib.ctx_new, error);
         all &= bindSymbol(handle, name(), "spng_ctx_free", lib.ctx_free, error);
@@ -59,9 +63,8 @@ struct Spng {
 
 // The library, or nullptr (logged) when it cannot be had.
 const Spng* spng(const char* what) {
-    static const std::vector<std::string> names = {"libspng.so.0", "libspng.so"};
-    const Spng* lib = RuntimeLibrary<Spng>::get(names);
-    if (!lib) logf(LogLevel::Warn, "PNG not {}: {}", what, RuntimeLibrary<Spng>::loadError(names));
+    const Spng* lib = Spng::get();
+    if (!lib) logf(LogLevel::Warn, "PNG not {}: {}", what, Spng::loadError());
     return lib;
 }
 

@@ -15,11 +15,15 @@ namespace engine {
 
 namespace {
 // libqrencode opened at run time, by the first QR code (a share card): not before main() in every start.
-struct QrEncode {
+struct QrEncode : RuntimeLoaded<QrEncode> {
     decltype(&QRcode_encodeData) encodeData = nullptr;
     decltype(&QRcode_free) free = nullptr;
 
     static const char* name() { return "libqrencode"; }
+    static const std::vector<std::string>& defaultNames() {
+        static const std::vector<std::string> names = {"libqrencode.so.4", "libqrencode.so"};
+        return names;
+    }
     static bool bind(void* handle, QrEncode& lib, std::string& error) {
         bool all = bindSymbol(handle, name(), "QRcode_encodeData", lib.encodeData, error);
         all &= bindSymbol(handle, name(), "QRcode_free", lib.free, error);
@@ -36,10 +40,9 @@ std::vector<std::uint32_t> encodeQrPixels(std::string_view text, int width, int 
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                                       qrLight);
 
-    static const std::vector<std::string> names = {"libqrencode.so.4", "libqrencode.so"};
-    const QrEncode* lib = text.empty() ? nullptr : RuntimeLibrary<QrEncode>::get(names);
+    const QrEncode* lib = text.empty() ? nullptr : QrEncode::get();
     if (!text.empty() && !lib) {
-        logf(LogLevel::Warn, "QR code not made: {}", RuntimeLibrary<QrEncode>::loadError(names));
+        logf(LogLevel::Warn, "QR code not made: {}", QrEncode::loadError());
         return pixels;
     }
     // encodeData takes the bytes as they are (8-bit mode, NUL allowed), version 0 lets it pick the size.

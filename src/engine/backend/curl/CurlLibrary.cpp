@@ -1,7 +1,5 @@
 #include "engine/backend/curl/CurlLibrary.h"
 
-#include "engine/core/RuntimeLibrary.h"
-
 namespace engine {
 
 bool CurlLibrary::bind(void* handle, CurlLibrary& lib, std::string& error) {
@@ -29,22 +27,6 @@ bool CurlLibrary::bind(void* handle, CurlLibrary& lib, std::string& error) {
         all = false;
     }
     return all;
-}
-
-void CurlLibrary::preload(const std::vector<std::string>& names) {
-    RuntimeLibrary<CurlLibrary>::preload(names);
-}
-
-bool CurlLibrary::ready(const std::vector<std::string>& names) {
-    return RuntimeLibrary<CurlLibrary>::ready(names);
-}
-
-const CurlLibrary* CurlLibrary::get(const std::vector<std::string>& names) {
-    return RuntimeLibrary<CurlLibrary>::get(names);
-}
-
-std::string CurlLibrary::loadError(const std::vector<std::string>& names) {
-    return RuntimeLibrary<CurlLibrary>::loadError(names);
 }
 
 }  // namespace engine

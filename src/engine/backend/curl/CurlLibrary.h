@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RuntimeLibrary.h"
+
 namespace engine {
 
-struct CurlLibrary {
+struct CurlLibrary : RuntimeLoaded<CurlLibrary> {
     decltype(&curl_global_init) global_init = nullptr;
     decltype(&curl_easy_init) easy_init = nullptr;
     decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
@@ -31,16 +33,9 @@ struct CurlLibrary {
     decltype(&curl_slist_append) slist_append = nullptr;
     decltype(&curl_slist_free_all) slist_free_all = nullptr;
 
-    // `names` are the file names tried in order (CurlOptions::libraryNames); each list is loaded once
-    // a process (engine/core/RuntimeLibrary.h).
-    // Starts loading the library on a background thread unless that has begun already.
-    static void preload(const std::vector<std::string>& names);
-    // Loaded (or failed) by now: get() would not wait.
-    static bool ready(const std::vector<std::string>& names);
-    // The loaded and initialised library, waiting for the loading thread if need be; nullptr when the
-    // library cannot be opened, lacks a function or does not initialise (loadError() says why).
-    static const CurlLibrary* get(const std::vector<std::string>& names);
-    static std::string loadError(const std::vector<std::string>& names);
+    // Loaded through RuntimeLoaded with the file names of CurlOptions::libraryNames, each list once a
+    // process; get() answers the library once initialised (global set-up included), nullptr when it
+    // cannot be opened, lacks a function or does not initialise (loadError() says why).
 
     // For the loader: binds every function and runs the global set-up.
     static const char* name() { return "libcurl"; }

@@ -2,13 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/RuntimeLibrary.h"
-
 namespace engine::sdl {
-
-namespace {
-using Loader = RuntimeLibrary<ImageLibrary>;
-}
 
 bool ImageLibrary::bind(void* handle, ImageLibrary& lib, std::string& error) {
     decltype(&IMG_Init) init = nullptr;
@@ -27,22 +21,6 @@ bool ImageLibrary::bind(void* handle, ImageLibrary& lib, std::string& error) {
 const std::vector<std::string>& ImageLibrary::defaultNames() {
     static const std::vector<std::string> names = {"libSDL2_image-2.0.so.0", "libSDL2_image.so"};
     return names;
-}
-
-void ImageLibrary::preload(const std::vector<std::string>& names) {
-    Loader::preload(names);
-}
-
-bool ImageLibrary::ready(const std::vector<std::string>& names) {
-    return Loader::ready(names);
-}
-
-const ImageLibrary* ImageLibrary::get(const std::vector<std::string>& names) {
-    return Loader::get(names);
-}
-
-std::string ImageLibrary::loadError(const std::vector<std::string>& names) {
-    return Loader::loadError(names);
 }
 
 }  // namespace engine::sdl

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RuntimeLibrary.h"
+
 namespace engine::sdl {
 
-struct ImageLibrary {
+struct ImageLibrary : RuntimeLoaded<ImageLibrary> {
     decltype(&IMG_Load) load = nullptr;
     decltype(&IMG_LoadSizedSVG_RW) loadSizedSvg = nullptr;
     // The shared object SDL_image was loaded from, and its version as it reports it.
@@ -22,12 +24,6 @@ struct ImageLibrary {
     static bool bind(void* handle, ImageLibrary& into, std::string& error);
 
     static const std::vector<std::string>& defaultNames();
-    static void preload(const std::vector<std::string>& names = defaultNames());
-    static bool ready(const std::vector<std::string>& names = defaultNames());
-    // The library, loading it (or waiting for the thread loading it); nullptr when it cannot be had
-    // (loadError() says why).
-    static const ImageLibrary* get(const std::vector<std::string>& names = defaultNames());
-    static std::string loadError(const std::vector<std::string>& names = defaultNames());
 };
 
 }  // namespace engine::sdl

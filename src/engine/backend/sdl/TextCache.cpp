@@ -97,7 +97,7 @@ std::string TextCache::identityOf(const std::vector<std::string>& objects) const
                           static_cast<long long>(info.st_mtim.tv_sec),
                           static_cast<long>(info.st_mtim.tv_nsec))
             : fmt::format("font {} -\n", fontFile_);
-    return font + kDrawing + "\n" + TtfLibrary::rasteriserIdentity(objects);
+    return font + kDrawing + "\n" + objectIdentity(objects);
 }
 
 void TextCache::loadMetrics() {

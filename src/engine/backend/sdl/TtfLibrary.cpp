@@ -2,13 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/RuntimeLibrary.h"
-
 namespace engine::sdl {
-
-namespace {
-using Loader = RuntimeLibrary<TtfLibrary>;
-}
 
 bool TtfLibrary::bind(void* handle, TtfLibrary& lib, std::string& error) {
     const char* n = name();
@@ -41,26 +35,6 @@ bool TtfLibrary::bind(void* handle, TtfLibrary& lib, std::string& error) {
 const std::vector<std::string>& TtfLibrary::defaultNames() {
     static const std::vector<std::string> names = {"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"};
     return names;
-}
-
-void TtfLibrary::preload(const std::vector<std::string>& names) {
-    Loader::preload(names);
-}
-
-bool TtfLibrary::ready(const std::vector<std::string>& names) {
-    return Loader::ready(names);
-}
-
-const TtfLibrary* TtfLibrary::get(const std::vector<std::string>& names) {
-    return Loader::get(names);
-}
-
-std::string TtfLibrary::loadError(const std::vector<std::string>& names) {
-    return Loader::loadError(names);
-}
-
-std::string TtfLibrary::rasteriserIdentity(const std::vector<std::string>& objectPaths) {
-    return objectIdentity(objectPaths);
 }
 
 }  // namespace engine::sdl

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RuntimeLibrary.h"
+
 namespace engine::sdl {
 
-struct TtfLibrary {
+struct TtfLibrary : RuntimeLoaded<TtfLibrary> {
     decltype(&TTF_Init) init = nullptr;
     decltype(&TTF_Quit) quit = nullptr;
     decltype(&TTF_OpenFontRW) openFontRW = nullptr;
@@ -27,28 +29,15 @@ struct TtfLibrary {
     void (*freeTypeVersion)(int*, int*, int*) = nullptr;  // older SDL_ttf lacks it; answers after init
 
     // What draws the glyphs: the paths of SDL_ttf's and FreeType's shared objects as loaded (see
-    // rasteriserIdentity), and SDL_ttf's version.
+    // objectIdentity), and SDL_ttf's version.
     std::vector<std::string> objects;
     std::string versions;
 
     static const char* name() { return "SDL_ttf"; }
     static bool bind(void* handle, TtfLibrary& into, std::string& error);
 
+    // The file names tried in order when none are given; each list is loaded once a process.
     static const std::vector<std::string>& defaultNames();
-    // `names` are the file names tried in order; each list is loaded once a process.
-    // Starts loading on a background thread unless that has begun already.
-    static void preload(const std::vector<std::string>& names = defaultNames());
-    // Loaded (or failed) by now: get() would not wait.
-    static bool ready(const std::vector<std::string>& names = defaultNames());
-    // The loaded library, waiting for the loading thread if need be; nullptr when it cannot be opened or
-    // lacks a function (loadError() says why).
-    static const TtfLibrary* get(const std::vector<std::string>& names = defaultNames());
-    static std::string loadError(const std::vector<std::string>& names = defaultNames());
-
-    // "path size mtime" lines of the files named, as they are on disk now (a file that is gone reads
-    // "path -"): the same text for the same build of the rasteriser, another one once any of them is
-    // replaced.
-    static std::string rasteriserIdentity(const std::vector<std::string>& objectPaths);
 };
 
 }  // namespace engine::sdl
