@@ -180,9 +180,10 @@ std::uint32_t PictureCache::rasteriser() {
     // and modification time name the rasteriser. A file beside the folder remembers which object the
     // last loaded library came from, so that a start whose pictures are all kept does not load it to
     // find out.
-    const fs::path named = fs::path(folder_).concat(kRasteriserSuffix);
+    if (rasteriser_ && rasteriserLoaded_) return rasteriser_;  // settled: asked for every entry
     const ImageLibrary* loaded = ImageLibrary::ready() ? ImageLibrary::get() : nullptr;
-    if (rasteriser_ && (rasteriserLoaded_ || !loaded)) return rasteriser_;
+    if (rasteriser_ && !loaded) return rasteriser_;
+    const fs::path named = fs::path(folder_).concat(kRasteriserSuffix);
     std::string object = loaded ? loaded->object : std::string();
     std::string remembered;
     if (std::FILE* file = std::fopen(named.c_str(), "rb")) {
