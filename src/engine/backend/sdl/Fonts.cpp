@@ -166,26 +166,26 @@ float Fonts::advance(char32_t codePoint, int pixelSize) {
     return result;
 }
 
-float Fonts::height(int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 1, 512);
-    if (auto kept = cache_.line(pixelSize)) return kept->height;
+std::optional<TextCache::LineMetrics> Fonts::line(int pixelSize) {
+    if (auto kept = cache_.line(pixelSize)) return kept;
     TTF_Font* f = font(pixelSize);
-    if (!f) return static_cast<float>(pixelSize);
+    if (!f) return std::nullopt;
     TextCache::LineMetrics line{static_cast<float>(ttf_->fontHeight(f)),
                                 static_cast<float>(ttf_->fontAscent(f))};
     cache_.putLine(pixelSize, line);
-    return line.height;
+    return line;
+}
+
+float Fonts::height(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    auto metrics = line(pixelSize);
+    return metrics ? metrics->height : static_cast<float>(pixelSize);
 }
 
 float Fonts::ascent(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 512);
-    if (auto kept = cache_.line(pixelSize)) return kept->ascent;
-    TTF_Font* f = font(pixelSize);
-    if (!f) return static_cast<float>(pixelSize) * 0.8f;
-    TextCache::LineMetrics line{static_cast<float>(ttf_->fontHeight(f)),
-                                static_cast<float>(ttf_->fontAscent(f))};
-    cache_.putLine(pixelSize, line);
-    return line.ascent;
+    auto metrics = line(pixelSize);
+    return metrics ? metrics->ascent : static_cast<float>(pixelSize) * 0.8f;
 }
 
 TextTexture Fonts::text(SDL_Renderer* renderer, std::string_view utf8, int pixelSize) {

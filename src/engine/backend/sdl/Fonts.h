@@ -85,6 +85,8 @@ class Fonts {
     static void release(TextTexture& text);
     // SDL_ttf, started and told to the cache; nullptr (logged once) when it cannot be had.
     const TtfLibrary* library();
+    // Height and ascent at a clamped `pixelSize`, kept or measured (and kept); nullopt without a font.
+    std::optional<TextCache::LineMetrics> line(int pixelSize);
     void mapFile();
 
     struct CachedText {
