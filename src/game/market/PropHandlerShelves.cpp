@@ -54,8 +54,9 @@ void PropHandler::lookAtShelves() {
 void PropHandler::applyShelves(const ShelfLedger::Ticket& ticket,
                                std::vector<protocol::ShelfStatuPtr> shelves) {
     protocol::GameInfos* infos = market_ui::gameInfos();
-    const bool lookAgain =
-        shelfLedger.settle(ticket, shelves, infos ? infos->shelf : std::vector<protocol::ShelfStatuPtr>{});
+    static const std::vector<protocol::ShelfStatuPtr> kNoShelves;
+    // By reference: the stall's shelves are only read here.
+    const bool lookAgain = shelfLedger.settle(ticket, shelves, infos ? infos->shelf : kNoShelves);
     if (infos && !shelves.empty()) GameInfosOps::refreshAllShelf(*infos, &shelves);
     // Some answer could not speak for a slot and the stall may show it otherwise than the server has it;
     // with nothing that empties a slot on its way any more, one look settles it.

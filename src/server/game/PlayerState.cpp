@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <concepts>
 #include <cstdio>
 #include <stdexcept>
+#include <type_traits>
 
 #include "protocol/wire/RequestBody.h"
 
@@ -12,15 +14,18 @@ namespace server {
 
 // Every stored member once, by its stored name: the text writer and the reader both walk these lists,
 // so the two can never disagree. New members go at the end; a stored text without them reads as the
-// member's default.
-template <class Visit, class Build>
+// member's default. Each list takes its type const or not, so the writer and the reader share it.
+template <class T, class Stored>
+concept StoredAs = std::same_as<std::remove_const_t<T>, Stored>;
+
+template <class Visit, StoredAs<BuildState> Build>
 void members(Visit&& visit, Build& b) {
     visit("unlockMax", b.unlockMax);
     visit("use", b.use);
 }
 
-template <class Visit, class Field>
-void fieldMembers(Visit&& visit, Field& f) {
+template <class Visit, StoredAs<FieldState> Field>
+void members(Visit&& visit, Field& f) {
     visit("build", f.build);
     visit("cropIndex", f.cropIndex);
     visit("status", f.status);
@@ -28,8 +33,8 @@ void fieldMembers(Visit&& visit, Field& f) {
     visit("ripeSoon", f.ripeSoon);
 }
 
-template <class Visit, class Shelf>
-void shelfMembers(Visit&& visit, Shelf& shelf) {
+template <class Visit, StoredAs<ShelfState> Shelf>
+void members(Visit&& visit, Shelf& shelf) {
     visit("build", shelf.build);
     visit("crops", shelf.crops);
 }
@@ -107,13 +112,6 @@ class TextWriter {
     void close() { text += first_ ? "{}" : "}"; }
 
   private:
-    template <class T>
-    void object(const T& value, void (*walk)(TextWriter&, const T&)) {
-        TextWriter nested(text);
-        walk(nested, value);
-        nested.close();
-    }
-
     void write(bool value) { text += value ? "true" : "false"; }
     void write(int value) { number(value); }
     void write(std::int64_t value) { number(value); }
@@ -151,14 +149,13 @@ class TextWriter {
         }
         text += '"';
     }
-    void write(const BuildState& value) {
-        object<BuildState>(value, [](TextWriter& w, const BuildState& b) { members(w, b); });
-    }
-    void write(const FieldState& value) {
-        object<FieldState>(value, [](TextWriter& w, const FieldState& f) { fieldMembers(w, f); });
-    }
-    void write(const ShelfState& value) {
-        object<ShelfState>(value, [](TextWriter& w, const ShelfState& s) { shelfMembers(w, s); });
+    // A nested member with a list of its own is an object.
+    template <class T>
+    requires requires(TextWriter& w, const T& value) { members(w, value); }
+    void write(const T& value) {
+        TextWriter nested(text);
+        members(nested, value);
+        nested.close();
     }
     template <class T, std::size_t N>
     void write(const std::array<T, N>& values) {
@@ -218,9 +215,9 @@ class TextReader {
     static void read(const nlohmann::json& j, T& out) {
         out = j.get<T>();
     }
-    static void read(const nlohmann::json& j, BuildState& out) { members(TextReader(j), out); }
-    static void read(const nlohmann::json& j, FieldState& out) { fieldMembers(TextReader(j), out); }
-    static void read(const nlohmann::json& j, ShelfState& out) { shelfMembers(TextReader(j), out); }
+    template <class T>
+    requires requires(TextReader r, T& value) { members(r, value); }
+    static void read(const nlohmann::json& j, T& out) { members(TextReader(j), out); }
     template <class T, std::size_t N>
     static void read(const nlohmann::json& j, std::array<T, N>& out) {
         if (!j.is_array()) throw std::invalid_argument("a stored list is not a list");

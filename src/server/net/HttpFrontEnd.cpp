@@ -120,6 +120,21 @@ HttpReply invitePage(const std::string& code) {
                          code + "</b></p></body></html>");
 }
 
+// A POST's operation path, without its query.
+std::string pathOf(const HttpFrontEnd::Request& request) {
+    const std::string_view target = request.target();
+    return std::string(target.substr(0, target.find('?')));
+}
+
+// The request's header fields, looked up by name for the signature check and the rules.
+HttpFrontEnd::HeaderLookup headersOf(const HttpFrontEnd::Request& request) {
+    return [&request](std::string_view name) -> std::optional<std::string> {
+        const auto field = request.find(name);
+        if (field == request.end()) return std::nullopt;
+        return std::string(field->value());
+    };
+}
+
 }  // namespace
 
 HttpFrontEnd::HttpFrontEnd(GameService& service, FrontEndOptions options)
@@ -324,14 +339,8 @@ HttpReply HttpFrontEnd::busyReply() {
 
 HttpReply HttpFrontEnd::answerPost(const Request& request) {
     try {
-        const std::string_view target = request.target();
-        const std::string path(target.substr(0, target.find('?')));
-        const auto answer =
-            handlePost(path, request.body(), [&request](std::string_view name) -> std::optional<std::string> {
-                const auto field = request.find(name);
-                if (field == request.end()) return std::nullopt;
-                return std::string(field->value());
-            });
+        const std::string path = pathOf(request);
+        const auto answer = handlePost(path, request.body(), headersOf(request));
         return textReply(static_cast<unsigned>(answer.status), kJsonType, answer.body);
     } catch (const std::exception& error) {
         spdlog::error("unexpected failure answering {}: {}", std::string(request.target()), error.what());
@@ -355,20 +364,14 @@ HttpFrontEnd::Answer HttpFrontEnd::handlePost(const std::string& path, const std
 
 bool HttpFrontEnd::answerPostAsync(const Request& request, std::function<void(MakeReply)> deliver) {
     if (!service_.store().asynchronous()) return false;
-    const std::string_view target = request.target();
-    const std::string path(target.substr(0, target.find('?')));
+    const std::string path = pathOf(request);
     if (path == protocol::kAdNetworkCallbackPath) return false;
     const auto now = [&deliver](HttpReply reply) {
         auto ready = std::make_shared<HttpReply>(std::move(reply));
         deliver([ready] { return std::move(*ready); });
     };
     try {
-        auto admitted =
-            admit(path, request.body(), [&request](std::string_view name) -> std::optional<std::string> {
-                const auto field = request.find(name);
-                if (field == request.end()) return std::nullopt;
-                return std::string(field->value());
-            });
+        auto admitted = admit(path, request.body(), headersOf(request));
         if (auto* refused = std::get_if<Answer>(&admitted)) {
             now(textReply(static_cast<unsigned>(refused->status), kJsonType, refused->body));
             return true;
