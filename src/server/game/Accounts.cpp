@@ -121,7 +121,13 @@ Accounts::Login Accounts::refresh(Storage& storage, const Params& params, std::i
 std::optional<std::int64_t> Accounts::authenticate(Storage& storage, const std::string& token,
                                                    std::int64_t nowMs) {
     if (token.empty()) return std::nullopt;
-    return storage.lookupToken(hashToken(token), nowMs);
+    return authenticateHashed(storage, hashToken(token), nowMs);
+}
+
+std::optional<std::int64_t> Accounts::authenticateHashed(Storage& storage, const std::string& tokenHash,
+                                                         std::int64_t nowMs) {
+    if (tokenHash.empty()) return std::nullopt;
+    return storage.lookupToken(tokenHash, nowMs);
 }
 
 }  // namespace server

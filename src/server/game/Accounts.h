@@ -31,6 +31,9 @@ class Accounts {
     Login refresh(Storage& storage, const Params& params, std::int64_t nowMs);
     // The player a request's X-Token-Id belongs to, or none.
     std::optional<std::int64_t> authenticate(Storage& storage, const std::string& token, std::int64_t nowMs);
+    // The same for a token already hashed with hashToken() (an empty hash: no token).
+    static std::optional<std::int64_t> authenticateHashed(Storage& storage, const std::string& tokenHash,
+                                                          std::int64_t nowMs);
 
     static std::string hashToken(const std::string& token);
     static std::string randomText(std::size_t length, std::string_view alphabet);

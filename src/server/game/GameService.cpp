@@ -96,8 +96,8 @@ namespace {
 // Whose replay memory a request's trace id goes into: its token's holder, or for the few operations
 // without a token (logins, the version check) exactly what it asks, which a replay repeats byte for byte
 // and two players' requests do not share. Kept as a digest: the table never holds a token.
-std::string signerOf(const ServiceRequest& request) {
-    if (!request.token.empty()) return "t:" + Accounts::hashToken(request.token);
+std::string signerOf(const ServiceRequest& request, const std::string& tokenHash) {
+    if (!request.token.empty()) return "t:" + tokenHash;
     return "b:" + Accounts::hashToken(std::string(protocol::findApi(request.api)->name) + '\n' +
                                       request.params.dump());
 }
@@ -144,10 +144,11 @@ bool GameService::handleAsync(ServiceRequest request, std::function<void(NetResp
         }
         // Hashed before the transaction: the store may run transactions one after another, and this
         // needs none of its data.
-        std::string signer = request.trace.empty() ? std::string() : signerOf(request);
+        std::string tokenHash = request.token.empty() ? std::string() : Accounts::hashToken(request.token);
+        std::string signer = request.trace.empty() ? std::string() : signerOf(request, tokenHash);
         auto outcome = std::make_shared<Outcome>();
-        auto work = [this, request = std::move(request), signer = std::move(signer), dateSeconds, nowMs,
-                     outcome](Storage& storage) {
+        auto work = [this, request = std::move(request), tokenHash = std::move(tokenHash),
+                     signer = std::move(signer), dateSeconds, nowMs, outcome](Storage& storage) {
             outcome->data = Json();
             outcome->refusal.reset();
             if (!request.trace.empty() &&
@@ -157,7 +158,7 @@ bool GameService::handleAsync(ServiceRequest request, std::function<void(NetResp
             // and nothing else of it.
             Savepoint rules(storage, "rules");
             try {
-                outcome->data = dispatch(storage, request, nowMs);
+                outcome->data = dispatch(storage, request, tokenHash, nowMs);
             } catch (const ApiError& error) {
                 outcome->refusal = error;
                 rules.undo();
@@ -329,7 +330,8 @@ Json GameService::storeEvents(Storage& storage, std::int64_t mid, const Json& re
     return Json::object();
 }
 
-Json GameService::dispatch(Storage& storage, const ServiceRequest& request, std::int64_t nowMs) {
+Json GameService::dispatch(Storage& storage, const ServiceRequest& request, const std::string& tokenHash,
+                           std::int64_t nowMs) {
     const Params params(request.params);
     if (request.api == ApiType::login)
         return answerLogin(storage, accounts_.login(storage, params, nowMs), nowMs);
@@ -347,7 +349,7 @@ Json GameService::dispatch(Storage& storage, const ServiceRequest& request, std:
         return j;
     }
 
-    const auto mid = accounts_.authenticate(storage, request.token, nowMs);
+    const auto mid = Accounts::authenticateHashed(storage, tokenHash, nowMs);
     if (!mid) throw ApiError(ErrorCode::TokenInvalid, "missing or unknown token", "登录失效，请重新登录");
 
     switch (request.api) {

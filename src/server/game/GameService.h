@@ -67,7 +67,9 @@ class GameService {
     struct Outcome;
     static protocol::NetResponseData answerOf(std::string_view name, Outcome& outcome,
                                               std::exception_ptr error);
-    protocol::Json dispatch(Storage& storage, const ServiceRequest& request, std::int64_t nowMs);
+    // `tokenHash` is the request's token hashed (empty without one), worked out before the transaction.
+    protocol::Json dispatch(Storage& storage, const ServiceRequest& request, const std::string& tokenHash,
+                            std::int64_t nowMs);
     protocol::Json clientConfig(bool gameClock) const;
     // The announced installer: the newest of all processes', its download link on this server unless it
     // names one.

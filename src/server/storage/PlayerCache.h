@@ -19,7 +19,7 @@ class PlayerCache {
     explicit PlayerCache(std::size_t capacity = 50000) : capacity_(capacity) {}
 
     std::optional<PlayerState> find(std::int64_t mid, std::int64_t version) const;
-    void put(std::int64_t mid, std::int64_t version, const PlayerState& state);
+    void put(std::int64_t mid, std::int64_t version, PlayerState state);
     void clear();
 
   private:

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace server {
 
@@ -20,6 +21,10 @@ constexpr int kSyncThreads = 3;
 // writer a few milliseconds, and at full load a log that size fills in about a second.
 constexpr int kRemainderFrames = 256;
 constexpr int kCheckpointPasses = 6;
+// The writer's page cache, in KiB (SQLite's own default is 2 MiB). Every request touches its player's
+// row and the newest part of the replay memory, which at full load grows by a few MiB a second; pages
+// that fell out of a small cache are read back from the file inside the commit.
+constexpr int kWriterCacheKiB = 32 * 1024;
 
 void rollbackQuietly(Connection& db) {
     try {
@@ -41,6 +46,7 @@ SqliteStore::SqliteStore(const std::string& path, int busyMs, std::size_t maxWai
     path_ = path;
     try {
         db_.exec("PRAGMA wal_autocheckpoint=0");
+        db_.exec("PRAGMA cache_size=-" + std::to_string(kWriterCacheKiB));
     } catch (const DatabaseError& error) {
         spdlog::warn("the writer keeps checkpointing itself: {}", error.what());
     }

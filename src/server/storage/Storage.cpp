@@ -278,7 +278,7 @@ void Storage::discardSince(std::size_t mark) {
 }
 
 void Storage::publishSaved() {
-    for (const auto& entry : saved_) cache_.put(entry.mid, entry.version, entry.state);
+    for (auto& entry : saved_) cache_.put(entry.mid, entry.version, std::move(entry.state));
     saved_.clear();
 }
 
