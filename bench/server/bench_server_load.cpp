@@ -4,12 +4,15 @@
 // (shelfUpdate restocking and collectMoney, alternating) for a fixed time each, checks every answer, and
 // prints the write throughput as a ratio to health's, how many clients were answered at all, the
 // slowest client's share of a fair split, and the write latencies. A request still unanswered when its
-// phase ends counts with the time it waited.
+// phase ends counts with the time it waited. The two phases take turns in slices of about a second, so
+// that both see the same machine: on a shared machine the server's speed drifts from second to second,
+// which a yardstick measured before the writes would not cancel.
 //
 // The database lives in the temporary folder (TMPDIR moves it, e.g. to a tmpfs to see the server without
 // its disk).
 //
-//   bench_server_load [--seconds 3] [--server-cores 0,1] [--clients 1,8,32,256] [--server PATH]
+//   bench_server_load [--seconds 3] [--slice 1] [--server-cores 0,1] [--clients 1,8,32,256]
+//                     [--server PATH]
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -29,6 +32,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -189,11 +193,33 @@ struct ClientTally {
 };
 
 struct PhaseFigures {
-    double perSecond = 0;
-    int clientsAnswered = 0;
-    double slowestShare = 0;
+    double seconds = 0;
+    std::vector<int> answeredBy;  // per client
     int failed = 0;
     std::vector<double> latenciesMs;
+
+    void add(const PhaseFigures& slice) {
+        seconds += slice.seconds;
+        answeredBy.resize(std::max(answeredBy.size(), slice.answeredBy.size()), 0);
+        for (std::size_t i = 0; i < slice.answeredBy.size(); ++i) answeredBy[i] += slice.answeredBy[i];
+        failed += slice.failed;
+        latenciesMs.insert(latenciesMs.end(), slice.latenciesMs.begin(), slice.latenciesMs.end());
+    }
+    int total() const {
+        int sum = 0;
+        for (int answered : answeredBy) sum += answered;
+        return sum;
+    }
+    double perSecond() const { return seconds > 0 ? total() / seconds : 0; }
+    int clientsAnswered() const {
+        return static_cast<int>(std::count_if(answeredBy.begin(), answeredBy.end(), [](int a) { return a > 0; }));
+    }
+    // The slowest client's answers against an equal split of all of them.
+    double slowestShare() const {
+        if (answeredBy.empty() || total() == 0) return 0;
+        const int fewest = *std::min_element(answeredBy.begin(), answeredBy.end());
+        return fewest / (static_cast<double>(total()) / static_cast<double>(answeredBy.size()));
+    }
 };
 
 double percentile(std::vector<double> values, double p) {
@@ -212,6 +238,7 @@ PhaseFigures runPhase(std::vector<std::unique_ptr<Client>>& clients, double seco
     const auto end =
         start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<std::thread> threads;
+    std::atomic<std::size_t> finished{0};
     for (std::size_t i = 0; i < n; ++i) {
         threads.emplace_back([&, i] {
             std::this_thread::sleep_until(start);
@@ -227,26 +254,24 @@ PhaseFigures runPhase(std::vector<std::unique_ptr<Client>>& clients, double seco
                 if (ok && done <= end) ++tally.answered;
                 if (!ok) ++tally.failed;
             }
+            ++finished;
         });
     }
-    std::this_thread::sleep_until(end + std::chrono::milliseconds(500));
+    // The calls under way at the end are waited for, half a second at most; then they are cut off.
+    const auto cutOff = end + std::chrono::milliseconds(500);
+    while (finished < n && Clock::now() < cutOff) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (std::size_t i = 0; i < n; ++i)
         if (tallies[i].pending) clients[i]->cut();
     for (auto& t : threads) t.join();
 
     PhaseFigures figures;
-    int total = 0;
-    int fewest = INT32_MAX;
+    figures.seconds = seconds;
     for (auto& tally : tallies) {
-        total += tally.answered;
-        fewest = std::min(fewest, tally.answered);
-        if (tally.answered > 0) ++figures.clientsAnswered;
+        figures.answeredBy.push_back(tally.answered);
         figures.failed += tally.failed;
         figures.latenciesMs.insert(figures.latenciesMs.end(), tally.latenciesMs.begin(),
                                    tally.latenciesMs.end());
     }
-    figures.perSecond = total / seconds;
-    figures.slowestShare = total > 0 ? fewest / (static_cast<double>(total) / static_cast<double>(n)) : 0;
     return figures;
 }
 
@@ -281,12 +306,14 @@ double medianSyncMs(const std::filesystem::path& dir) {
 
 int main(int argc, char** argv) {
     double seconds = 3;
+    double slice = 1;
     std::string serverCores = "0,1";
     std::vector<int> clientCounts{1, 8, 32, 256};
     std::string serverBinary = VEGSTALL_SERVER_BINARY;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--seconds") seconds = std::stod(argv[i + 1]);
+        if (flag == "--slice") slice = std::stod(argv[i + 1]);
         if (flag == "--server-cores") serverCores = argv[i + 1];
         if (flag == "--clients") clientCounts = parseList(argv[i + 1]);
         if (flag == "--server") serverBinary = argv[i + 1];
@@ -320,9 +347,10 @@ int main(int argc, char** argv) {
 
         std::printf(
             "vegstall-server (%s) on cores %s via taskset, generator on the other %d cores; one keep-alive "
-            "TLS connection per client; %.1f s a phase; database in %s (WAL, each answer after its log is "
+            "TLS connection per client; %.1f s a phase, in turns of %.1f s; database in %s (WAL, each answer after its log is "
             "synced)\n",
-            serverBinary.c_str(), serverCores.c_str(), CPU_COUNT(&mine), seconds, dir.parent_path().c_str());
+            serverBinary.c_str(), serverCores.c_str(), CPU_COUNT(&mine), seconds, slice,
+            dir.parent_path().c_str());
         const double syncMs = medianSyncMs(dir);
         std::printf("one fdatasync on the database's disk (%s): median %.2f ms\n", dir.parent_path().c_str(),
                     syncMs);
@@ -344,22 +372,27 @@ int main(int argc, char** argv) {
                 }
                 clients.push_back(std::move(client));
             }
-            const auto health = runPhase(clients, seconds, [](Client& c, int) { return c.health(); });
-            const auto writes = runPhase(clients, seconds, [](Client& c, int n) {
-                if (n % 2 == 0) return c.call(ApiType::shelfUpdate, obj({{"event", 2}})).has_value();
-                return c.call(ApiType::collectMoney, obj({{"crops", Json::array({0})}})).has_value();
-            });
+            PhaseFigures health;
+            PhaseFigures writes;
+            const int slices = std::max(1, static_cast<int>(std::lround(seconds / slice)));
+            for (int s = 0; s < slices; ++s) {
+                health.add(runPhase(clients, seconds / slices, [](Client& c, int) { return c.health(); }));
+                writes.add(runPhase(clients, seconds / slices, [](Client& c, int n) {
+                    if (n % 2 == 0) return c.call(ApiType::shelfUpdate, obj({{"event", 2}})).has_value();
+                    return c.call(ApiType::collectMoney, obj({{"crops", Json::array({0})}})).has_value();
+                }));
+            }
             // The writes a second the disk would allow if the server itself cost nothing.
             const double syncBound = syncMs > 0 ? count * 1000.0 / syncMs : 0;
             std::printf("%7d %10.0f %10.0f %6.3f %7d/%-7d %8.3f/%-8.3f %9.2f %9.2f %9.1f %7d %10.0f\n", count,
-                        health.perSecond, writes.perSecond,
-                        health.perSecond > 0 ? writes.perSecond / health.perSecond : 0,
-                        health.clientsAnswered, writes.clientsAnswered, health.slowestShare,
-                        writes.slowestShare, percentile(writes.latenciesMs, 0.5),
+                        health.perSecond(), writes.perSecond(),
+                        health.perSecond() > 0 ? writes.perSecond() / health.perSecond() : 0,
+                        health.clientsAnswered(), writes.clientsAnswered(), health.slowestShare(),
+                        writes.slowestShare(), percentile(writes.latenciesMs, 0.5),
                         percentile(writes.latenciesMs, 0.99), percentile(writes.latenciesMs, 1.0),
                         health.failed + writes.failed, syncBound);
             std::fflush(stdout);
-            if (writes.clientsAnswered == 0) rc = 1;
+            if (writes.clientsAnswered() == 0) rc = 1;
         }
         std::printf(
             "targets: every client answered at 32 and 256; writes/health >= 0.5 at 32; write p99 <= 5 ms "
