@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -95,6 +96,18 @@ class ServerProcess {
         waitpid(pid_, &status, 0);
     }
     int port() const { return port_; }
+    // CPU time the server has used so far, all its threads, in seconds.
+    double cpuSeconds() const {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // The fields after the command name, which is in parentheses and may hold spaces.
+        std::istringstream fields(text.substr(text.rfind(')') + 1));
+        std::string field;
+        double ticks = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i)
+            if (i >= 14) ticks += std::stod(field);  // utime, stime
+        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
 
   private:
     pid_t pid_ = -1;
@@ -194,12 +207,14 @@ struct ClientTally {
 
 struct PhaseFigures {
     double seconds = 0;
+    double serverCpuSeconds = 0;
     std::vector<int> answeredBy;  // per client
     int failed = 0;
     std::vector<double> latenciesMs;
 
     void add(const PhaseFigures& slice) {
         seconds += slice.seconds;
+        serverCpuSeconds += slice.serverCpuSeconds;
         answeredBy.resize(std::max(answeredBy.size(), slice.answeredBy.size()), 0);
         for (std::size_t i = 0; i < slice.answeredBy.size(); ++i) answeredBy[i] += slice.answeredBy[i];
         failed += slice.failed;
@@ -211,8 +226,12 @@ struct PhaseFigures {
         return sum;
     }
     double perSecond() const { return seconds > 0 ? total() / seconds : 0; }
+    // The server's CPU time for each answer, and how busy its cores were.
+    double serverMicrosEach() const { return total() > 0 ? serverCpuSeconds * 1e6 / total() : 0; }
+    double serverBusy(int cores) const { return seconds > 0 ? serverCpuSeconds / (seconds * cores) : 0; }
     int clientsAnswered() const {
-        return static_cast<int>(std::count_if(answeredBy.begin(), answeredBy.end(), [](int a) { return a > 0; }));
+        return static_cast<int>(
+            std::count_if(answeredBy.begin(), answeredBy.end(), [](int a) { return a > 0; }));
     }
     // The slowest client's answers against an equal split of all of them.
     double slowestShare() const {
@@ -324,6 +343,7 @@ int main(int argc, char** argv) {
     cpu_set_t mine;
     CPU_ZERO(&mine);
     const auto reserved = parseList(serverCores);
+    const int serverCoreCount = static_cast<int>(reserved.size());
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     for (int c = 0; c < cores; ++c)
         if (std::find(reserved.begin(), reserved.end(), c) == reserved.end()) CPU_SET(c, &mine);
@@ -347,16 +367,17 @@ int main(int argc, char** argv) {
 
         std::printf(
             "vegstall-server (%s) on cores %s via taskset, generator on the other %d cores; one keep-alive "
-            "TLS connection per client; %.1f s a phase, in turns of %.1f s; database in %s (WAL, each answer after its log is "
+            "TLS connection per client; %.1f s a phase, in turns of %.1f s; database in %s (WAL, each answer "
+            "after its log is "
             "synced)\n",
             serverBinary.c_str(), serverCores.c_str(), CPU_COUNT(&mine), seconds, slice,
             dir.parent_path().c_str());
         const double syncMs = medianSyncMs(dir);
         std::printf("one fdatasync on the database's disk (%s): median %.2f ms\n", dir.parent_path().c_str(),
                     syncMs);
-        std::printf("%7s %10s %10s %6s %15s %17s %9s %9s %9s %7s %10s\n", "clients", "health/s", "writes/s",
-                    "ratio", "answered h/w", "slowest share h/w", "w p50 ms", "w p99 ms", "w max ms",
-                    "failed", "sync bound");
+        std::printf("%7s %10s %10s %6s %15s %17s %9s %9s %9s %7s %10s %15s %13s\n", "clients", "health/s",
+                    "writes/s", "ratio", "answered h/w", "slowest share h/w", "w p50 ms", "w p99 ms",
+                    "w max ms", "failed", "sync bound", "server us h/w", "busy h/w");
         int run = 0;
         for (int count : clientCounts) {
             ++run;
@@ -375,29 +396,46 @@ int main(int argc, char** argv) {
             PhaseFigures health;
             PhaseFigures writes;
             const int slices = std::max(1, static_cast<int>(std::lround(seconds / slice)));
+            const auto measured = [&server](PhaseFigures figures, double cpuBefore) {
+                figures.serverCpuSeconds = server.cpuSeconds() - cpuBefore;
+                return figures;
+            };
             for (int s = 0; s < slices; ++s) {
-                health.add(runPhase(clients, seconds / slices, [](Client& c, int) { return c.health(); }));
-                writes.add(runPhase(clients, seconds / slices, [](Client& c, int n) {
-                    if (n % 2 == 0) return c.call(ApiType::shelfUpdate, obj({{"event", 2}})).has_value();
-                    return c.call(ApiType::collectMoney, obj({{"crops", Json::array({0})}})).has_value();
-                }));
+                double cpu = server.cpuSeconds();
+                health.add(measured(
+                    runPhase(clients, seconds / slices, [](Client& c, int) { return c.health(); }), cpu));
+                cpu = server.cpuSeconds();
+                writes.add(measured(
+                    runPhase(clients, seconds / slices,
+                             [](Client& c, int n) {
+                                 if (n % 2 == 0)
+                                     return c.call(ApiType::shelfUpdate, obj({{"event", 2}})).has_value();
+                                 return c.call(ApiType::collectMoney, obj({{"crops", Json::array({0})}}))
+                                     .has_value();
+                             }),
+                    cpu));
             }
             // The writes a second the disk would allow if the server itself cost nothing.
             const double syncBound = syncMs > 0 ? count * 1000.0 / syncMs : 0;
-            std::printf("%7d %10.0f %10.0f %6.3f %7d/%-7d %8.3f/%-8.3f %9.2f %9.2f %9.1f %7d %10.0f\n", count,
-                        health.perSecond(), writes.perSecond(),
-                        health.perSecond() > 0 ? writes.perSecond() / health.perSecond() : 0,
-                        health.clientsAnswered(), writes.clientsAnswered(), health.slowestShare(),
-                        writes.slowestShare(), percentile(writes.latenciesMs, 0.5),
-                        percentile(writes.latenciesMs, 0.99), percentile(writes.latenciesMs, 1.0),
-                        health.failed + writes.failed, syncBound);
+            std::printf(
+                "%7d %10.0f %10.0f %6.3f %7d/%-7d %8.3f/%-8.3f %9.2f %9.2f %9.1f %7d %10.0f %7.1f/%-7.1f "
+                "%6.2f/%-6.2f\n",
+                count, health.perSecond(), writes.perSecond(),
+                health.perSecond() > 0 ? writes.perSecond() / health.perSecond() : 0,
+                health.clientsAnswered(), writes.clientsAnswered(), health.slowestShare(),
+                writes.slowestShare(), percentile(writes.latenciesMs, 0.5),
+                percentile(writes.latenciesMs, 0.99), percentile(writes.latenciesMs, 1.0),
+                health.failed + writes.failed, syncBound, health.serverMicrosEach(),
+                writes.serverMicrosEach(), health.serverBusy(serverCoreCount),
+                writes.serverBusy(serverCoreCount));
             std::fflush(stdout);
             if (writes.clientsAnswered() == 0) rc = 1;
         }
         std::printf(
             "targets: every client answered at 32 and 256; writes/health >= 0.5 at 32; write p99 <= 5 ms "
             "at 32; sync bound: clients / one fdatasync (the ceiling of a durable write, whatever the "
-            "server)\n");
+            "server); server us: the server's CPU time (all threads) for each answer; busy: that time over "
+            "its cores\n");
     }
     std::error_code error;
     std::filesystem::remove_all(dir, error);
