@@ -258,6 +258,17 @@ PlayerState Storage::loadPlayer(std::int64_t mid) {
 }
 
 void Storage::savePlayer(const PlayerState& state) {
+    if (db_.dialect() == Dialect::postgresql) {
+        // One round trip: PostgreSQL hands the new version back with the update.
+        auto update = prepared(
+            "UPDATE players SET state = $1, inviter_mid = $2, version = version + 1 WHERE mid = $3 "
+            "RETURNING version");
+        update->bind(1, writeState(state))
+            .bind(2, state.inviteMid > 0 ? state.inviteMid : 0)
+            .bind(3, state.mid);
+        if (update->step()) saved_.push_back({state.mid, update->columnInt(0), state});
+        return;
+    }
     {
         auto update =
             prepared("UPDATE players SET state = $1, inviter_mid = $2, version = version + 1 WHERE mid = $3");
