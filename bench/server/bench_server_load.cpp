@@ -396,24 +396,21 @@ int main(int argc, char** argv) {
             PhaseFigures health;
             PhaseFigures writes;
             const int slices = std::max(1, static_cast<int>(std::lround(seconds / slice)));
-            const auto measured = [&server](PhaseFigures figures, double cpuBefore) {
+            // One slice of a phase, with the server's CPU time spent meanwhile.
+            const auto slice = [&](auto step) {
+                const double cpuBefore = server.cpuSeconds();
+                PhaseFigures figures = runPhase(clients, seconds / slices, step);
                 figures.serverCpuSeconds = server.cpuSeconds() - cpuBefore;
                 return figures;
             };
+            const auto healthStep = [](Client& c, int) { return c.health(); };
+            const auto writeStep = [](Client& c, int n) {
+                if (n % 2 == 0) return c.call(ApiType::shelfUpdate, obj({{"event", 2}})).has_value();
+                return c.call(ApiType::collectMoney, obj({{"crops", Json::array({0})}})).has_value();
+            };
             for (int s = 0; s < slices; ++s) {
-                double cpu = server.cpuSeconds();
-                health.add(measured(
-                    runPhase(clients, seconds / slices, [](Client& c, int) { return c.health(); }), cpu));
-                cpu = server.cpuSeconds();
-                writes.add(measured(
-                    runPhase(clients, seconds / slices,
-                             [](Client& c, int n) {
-                                 if (n % 2 == 0)
-                                     return c.call(ApiType::shelfUpdate, obj({{"event", 2}})).has_value();
-                                 return c.call(ApiType::collectMoney, obj({{"crops", Json::array({0})}}))
-                                     .has_value();
-                             }),
-                    cpu));
+                health.add(slice(healthStep));
+                writes.add(slice(writeStep));
             }
             // The writes a second the disk would allow if the server itself cost nothing.
             const double syncBound = syncMs > 0 ? count * 1000.0 / syncMs : 0;

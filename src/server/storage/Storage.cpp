@@ -258,27 +258,24 @@ PlayerState Storage::loadPlayer(std::int64_t mid) {
 }
 
 void Storage::savePlayer(const PlayerState& state) {
-    if (db_.dialect() == Dialect::postgresql) {
-        // One round trip: PostgreSQL hands the new version back with the update.
-        auto update = prepared(
-            "UPDATE players SET state = $1, inviter_mid = $2, version = version + 1 WHERE mid = $3 "
-            "RETURNING version");
-        update->bind(1, writeState(state))
-            .bind(2, state.inviteMid > 0 ? state.inviteMid : 0)
-            .bind(3, state.mid);
-        if (update->step()) saved_.push_back({state.mid, update->columnInt(0), state});
-        return;
-    }
+    // PostgreSQL hands the new version back with the update; SQLite would run RETURNING through a
+    // temporary table of its own, so there the row, still at hand, is read back instead.
+    const bool returning = db_.dialect() == Dialect::postgresql;
     {
-        auto update =
-            prepared("UPDATE players SET state = $1, inviter_mid = $2, version = version + 1 WHERE mid = $3");
+        auto update = prepared(
+            returning
+                ? "UPDATE players SET state = $1, inviter_mid = $2, version = version + 1 WHERE mid = $3 "
+                  "RETURNING version"
+                : "UPDATE players SET state = $1, inviter_mid = $2, version = version + 1 WHERE mid = $3");
         update->bind(1, writeState(state))
             .bind(2, state.inviteMid > 0 ? state.inviteMid : 0)
             .bind(3, state.mid);
+        if (returning) {
+            if (update->step()) saved_.push_back({state.mid, update->columnInt(0), state});
+            return;
+        }
         if (update->execute() == 0) return;
     }
-    // Read back rather than RETURNING: the row is at hand, and SQLite would run RETURNING through a
-    // temporary table of its own.
     auto query = prepared("SELECT version FROM players WHERE mid = $1");
     query->bind(1, state.mid);
     if (query->step()) saved_.push_back({state.mid, query->columnInt(0), state});
