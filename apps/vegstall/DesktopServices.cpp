@@ -1,5 +1,9 @@
 #include "DesktopServices.h"
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include "ClientOptions.h"
 #include "engine/backend/curl/CurlHttp.h"
 #include "engine/backend/headless/HeadlessServices.h"
@@ -25,9 +29,14 @@ engine::EngineServices makeDesktopServices(const ClientOptions& options, const s
         return engine ? engine->time().time : 0.0;
     });
     // The game's desktop native layer keeps a bounded record of the calls (a run can last for hours);
-    // the presenter shows the ones a phone would show.
+    // the presenter shows the ones a phone would show. The login page asks for the agreement and the
+    // privacy policy by title only; the server's settings say where they are.
+    std::map<std::string, std::string> knownPages;
+    for (const auto& [title, key] :
+         {std::pair{"用户协议", "agreement_url"}, std::pair{"隐私政策", "policy_url"}})
+        if (auto url = services.settings->get(key); !url.empty()) knownPages[title] = url;
     services.native = std::make_unique<engine::sdl::PresentingNativeActivity>(
-        std::make_unique<game::DesktopNativeLayer>(true), display.presenter());
+        std::make_unique<game::DesktopNativeLayer>(true), display.presenter(), std::move(knownPages));
     return services;
 }
 

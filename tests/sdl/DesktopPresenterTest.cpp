@@ -1,6 +1,8 @@
 // The native layer's calls that show something on a phone, shown by the desktop.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/backend/sdl/DesktopPresenter.h"
 #include "engine/backend/sdl/PresentingNativeActivity.h"
 #include "engine/core/Log.h"
@@ -115,6 +117,26 @@ TEST(DesktopPresenter, OnlyWebLinksGoToTheBrowser) {
     engine::LogCapture log;
     desktop.native->call("ShowWebviewDialog", {std::string("用户协议"), std::string("file:///etc/passwd")});
     EXPECT_TRUE(log.contains("不打开"));
+}
+
+TEST(DesktopPresenter, PagesAskedForByTitleOpenTheirKnownAddress) {
+    // No browser is started here: with no xdg-open on the PATH the presenter only logs the address.
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", "/nonexistent", 1);
+    engine::NativeInbox inbox;
+    DesktopPresenter presenter{nullptr};
+    engine::sdl::PresentingNativeActivity native(std::make_unique<engine::RecordingNativeActivity>(inbox),
+                                                 presenter,
+                                                 {{"隐私政策", "https://127.0.0.1:4321/policy.html"}});
+    engine::LogCapture log;
+    native.call("ShowWebviewDialog", {std::string("隐私政策"), std::string("")});
+    EXPECT_TRUE(log.contains("网页 隐私政策: https://127.0.0.1:4321/policy.html"));
+    // An address given wins over the known one; a title nobody knows still opens nothing.
+    native.call("ShowWebviewDialog", {std::string("隐私政策"), std::string("https://example.com/p")});
+    EXPECT_TRUE(log.contains("网页 隐私政策: https://example.com/p"));
+    native.call("ShowWebviewDialog", {std::string("用户协议"), std::string("")});
+    EXPECT_TRUE(log.contains("网页 用户协议 不打开"));
+    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace

@@ -265,7 +265,7 @@ TEST(DataFolderSetup, WritesSecretsPrivatelyAndKeepsThemAcrossStarts) {
     folder.prepare();
     folder.writeClientSettings(4321);
     const auto settings = Json::parse(std::ifstream(folder.clientSettingsFile()));
-    EXPECT_EQ(settings.size(), 18u);
+    EXPECT_EQ(settings.size(), 20u);
     EXPECT_EQ(settings["game_host"], "127.0.0.1:4321");
     EXPECT_EQ(settings["log_test_host"], "127.0.0.1:4321");
     EXPECT_EQ(settings["use_dev"], false);
@@ -286,6 +286,8 @@ TEST(DataFolderSetup, WritesSecretsPrivatelyAndKeepsThemAcrossStarts) {
     EXPECT_EQ(adKey.size(), 32u);
     EXPECT_NE(adKey, key);
     EXPECT_EQ(settings["ad_network_callback_url"], "https://127.0.0.1:4321/adnet/reward_verify");
+    EXPECT_EQ(settings["agreement_url"], "https://127.0.0.1:4321/agreement.html");
+    EXPECT_EQ(settings["policy_url"], "https://127.0.0.1:4321/policy.html");
     DataFolder again(dir.path() / "data");
     again.prepare();
     EXPECT_EQ(again.settings().signKey, key);

@@ -11,6 +11,7 @@
 #include "protocol/wire/VersionText.h"
 
 #include "server/game/Accounts.h"
+#include "server/game/PublicPages.h"
 #include "server/setup/Certificate.h"
 
 namespace server {
@@ -207,6 +208,9 @@ void DataFolder::writeClientSettings(int port) const {
     j["ad_network_callback_url"] = "https://" + host + std::string(protocol::kAdNetworkCallbackPath);
     j["ad_network_callback_key"] = settings_.adNetworkKey;
     j["product_name"] = "菜市场";
+    // The pages the client's own layer opens by title (the login page names no address).
+    j["agreement_url"] = "https://" + host + std::string(PublicPages::kAgreementPath);
+    j["policy_url"] = "https://" + host + std::string(PublicPages::kPolicyPath);
     writeFileAtomically(clientSettingsFile(), j.dump(2) + "\n", true);
 }
 

@@ -35,9 +35,10 @@ void PresentingNativeActivity::call(const std::string& method, const std::vector
             malformed();
     } else if (method == "ShowWebviewDialog") {
         auto *title = arg<std::string>(args, 0), *url = arg<std::string>(args, 1);
-        if (title && url)
-            presenter_.openUrl(*title, *url);
-        else
+        if (title && url) {
+            const auto known = knownPages_.find(*title);
+            presenter_.openUrl(*title, url->empty() && known != knownPages_.end() ? known->second : *url);
+        } else
             malformed();
     } else if (method == "OpenFile") {
         if (auto* path = arg<std::string>(args, 0))
