@@ -1,7 +1,8 @@
 // What lies above what on the main screen, read from the drawn pixels: the bottom buttons above the
-// figures on the street, an open page's dimming above the whole market, the cash bubble a player must
-// tap above another figure's speech bubble (and the tap reaches it), and speech bubbles inside the
-// screen however close to the edge their figure walks.
+// figures on the street, an open page's dimming above the whole market, the front shelves above the
+// figures and below their speech bubbles, the cash bubble a player must tap above another figure's
+// speech bubble (and the tap reaches it), and speech bubbles inside the screen however close to the
+// edge their figure walks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -93,6 +94,33 @@ TEST_F(MarketDrawOrder, ButtonsAndPagesAreDrawnAboveTheFigures) {
     EXPECT_LT(brightness(dimmed), brightness(lit) * 3 / 4) << "the figure is drawn over the page's dimming";
     m.app.scene().destroy(walker);
     m.app.scene().destroy(onStreet);
+}
+
+TEST_F(MarketDrawOrder, FrontShelvesCoverTheFiguresAndNotWhatTheySay) {
+    ASSERT_TRUE(offscreen.open());
+    frame();  // the market moves its front shelves into the main layer as it starts
+    engine::Node* container = m.app.node("GameMain/MainCanvas/MainContainer");
+    engine::Node* anchor = m.app.node("GameMain/MainCanvas/MainContainer/ShelfTag0");
+    engine::Node* shelf = anchor ? anchor->findChild("Shelf") : nullptr;
+    ASSERT_TRUE(container && shelf);
+    shelf->setActive(true);  // drawn whatever this player's stall holds
+    const engine::Rect onContainer = engine::Canvas::relativeBounds(*container, *shelf);
+    const engine::Vec2 centre = engine::Canvas::screenPointOf(*shelf);
+    // A point in the shelf's lower right, clear of the speech bubble's text.
+    const int sx = static_cast<int>(centre.x + 70 * kScale);
+    const int sy = kHeight - 1 - static_cast<int>(centre.y - 25 * kScale);
+    const Rgba bare = pixel(frame(), sx, sy);
+
+    engine::Node* walker = figure(onContainer.center(), {300, 200});
+    EXPECT_TRUE(sdltest::near(pixel(frame(), sx, sy), bare, 8)) << "a figure covers the front shelf";
+
+    // The speech bubble hangs to the upper right of its figure's head: laid here right over the shelf.
+    game::RoleBubbleHandler* talking = bubble("Talking", onContainer.center() - engine::Vec2{110, 60});
+    talking->showTipBubble("好", 0);
+    const Rgba said = pixel(frame(), sx, sy);
+    EXPECT_FALSE(sdltest::near(said, bare, 24)) << "the front shelf covers the speech bubble";
+    EXPECT_GT(brightness(said), brightness(bare)) << "the bubble is light, the shelf's wood dark";
+    m.app.scene().destroy(walker);
 }
 
 TEST_F(MarketDrawOrder, TheCashBubbleIsAboveSpeechBubblesAndTakesTheTap) {
